@@ -83,6 +83,12 @@ public:
     void BeginBuild() { ++buildDepth_; }
     void EndBuild(Node* builtRoot);
     bool Building() const { return buildDepth_ > 0; }
+    /// Wakes a subtree built while a build was open (no effect while one still is).
+    void WakeCreated(Node* root) {
+        if (buildDepth_ == 0 && root) {
+            WakeSubtree(root);
+        }
+    }
 
 private:
     friend class Node;
