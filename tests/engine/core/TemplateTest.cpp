@@ -163,6 +163,7 @@ struct BadCase {
     const char* name;
     const char* text;
     const char* expected;  // a part of the message
+    friend void PrintTo(const BadCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class TemplateErrors : public TemplateTest, public ::testing::WithParamInterface<BadCase> {};
@@ -214,7 +215,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"scene reference in a template", R"({"components": [{"type": "Holder", "pointer": "scene:/A"}]})",
                 "allowed only in a scene file"},
         BadCase{"unknown node key", R"({"nmae": "A"})", "/nmae: unknown node key 'nmae'"},
-        BadCase{"huge number", R"({"components": [{"type": "Holder", "radius": 1e400}]})", "/components/0/radius"}),
+        BadCase{"huge number", R"({"components": [{"type": "Holder", "radius": 1e400}]})", "number overflow"}),
     [](const ::testing::TestParamInfo<BadCase>& info) {
         std::string n = info.param.name;
         for (char& ch : n) {
