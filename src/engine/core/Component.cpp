@@ -8,8 +8,12 @@ namespace th {
 
 Component::~Component() = default;
 
-Transform& Component::GetTransform() const { return node_->GetTransform(); }
-Scene& Component::GetScene() const { return node_->GetScene(); }
+Transform& Component::GetTransform() const {
+    return node_->GetTransform();
+}
+Scene& Component::GetScene() const {
+    return node_->GetScene();
+}
 
 void Component::SetEnabled(bool enabled) {
     if (enabled_ == enabled) {
@@ -35,7 +39,11 @@ RoutineId Component::StartRoutine(Routine routine) {
     return GetScene().Routines().Start(std::move(routine), this);
 }
 
-void Component::StopRoutine(RoutineId id) { GetScene().Routines().Stop(id); }
-void Component::StopAllRoutines() { GetScene().Routines().StopOwner(this); }
+void Component::StopRoutine(RoutineId id) {
+    GetScene().Routines().Stop(id);
+}
+void Component::StopAllRoutines() {
+    GetScene().Routines().StopOwner(this);
+}
 
 }  // namespace th

@@ -96,9 +96,12 @@ private:
 template <class T>
 constexpr unsigned HookMaskOf() {
     unsigned m = 0;
-    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kHookUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kHookFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>)
+        m |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>)
+        m |= kHookFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>)
+        m |= kHookLateUpdate;
     if constexpr (!std::is_same_v<decltype(&T::OnTriggerEnter), void (Component::*)(Collider&)> ||
                   !std::is_same_v<decltype(&T::OnTriggerStay), void (Component::*)(Collider&)> ||
                   !std::is_same_v<decltype(&T::OnTriggerExit), void (Component::*)(Collider&)>)

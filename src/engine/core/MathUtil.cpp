@@ -68,6 +68,8 @@ float AngleBetween(const glm::vec3& a, const glm::vec3& b) {
     return glm::degrees(std::acos(c));
 }
 
-bool IsFinite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool IsFinite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 }  // namespace th

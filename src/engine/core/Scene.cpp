@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/Services.h"
 
 namespace th {
 namespace {
@@ -48,8 +49,12 @@ Scene::~Scene() {
     serviceSlots_.clear();
 }
 
-Scene* Scene::Active() { return g_active; }
-void Scene::MakeActive() { g_active = this; }
+Scene* Scene::Active() {
+    return g_active;
+}
+void Scene::MakeActive() {
+    g_active = this;
+}
 
 Node* Scene::CreateNode(std::string name, Node* parent) {
     auto node = std::make_unique<Node>(*this, std::move(name));
@@ -258,11 +263,12 @@ void Scene::RunFrame(double frameSeconds) {
     for (size_t i = 0; i < servicesInOrder_.size(); ++i) {
         servicesInOrder_[i]->OnRender();
     }
-    // 9. End of frame.
+    // 9. End of frame: destroys, services, then the frame's changed settings in one transaction.
     ProcessDestroys();
     for (size_t i = 0; i < servicesInOrder_.size(); ++i) {
         servicesInOrder_[i]->OnEndOfFrame();
     }
+    Services::GetPrefs().Commit();
 }
 
 void Scene::TearDownComponent(Component* c) {

@@ -185,7 +185,8 @@ bool FieldCodec<double>::Read(const Json& j, DecodeContext& ctx, const std::stri
     return ReadFloat(j, ctx, path, out);
 }
 
-bool FieldCodec<std::string>::Read(const Json& j, DecodeContext& ctx, const std::string& path, std::string& out) {
+bool FieldCodec<std::string>::Read(const Json& j, DecodeContext& ctx, const std::string& path,
+                                   std::string& out) {
     if (!j.is_string()) {
         ctx.Error(path, "expected a string, got " + TypeName(j));
         return false;
@@ -222,7 +223,9 @@ bool FieldCodec<Color>::Read(const Json& j, DecodeContext& ctx, const std::strin
             ctx.Error(path, "colour '" + s + "' must be #RRGGBB or #RRGGBBAA");
             return false;
         }
-        auto channel = [&](size_t at) { return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f; };
+        auto channel = [&](size_t at) {
+            return static_cast<float>(std::stoi(s.substr(at, 2), nullptr, 16)) / 255.0f;
+        };
         out = {channel(1), channel(3), channel(5), s.size() == 9 ? channel(7) : 1.0f};
         return true;
     }
@@ -246,7 +249,8 @@ bool FieldCodec<Color>::Read(const Json& j, DecodeContext& ctx, const std::strin
     return true;
 }
 
-bool FieldCodec<TemplateRef>::Read(const Json& j, DecodeContext& ctx, const std::string& path, TemplateRef& out) {
+bool FieldCodec<TemplateRef>::Read(const Json& j, DecodeContext& ctx, const std::string& path,
+                                   TemplateRef& out) {
     if (j.is_null()) {
         out = TemplateRef();
         return true;

@@ -88,9 +88,13 @@ template <class T>
 class Schema;
 
 template <class T>
-concept Describable = requires(class Schema<T>& s) { T::Describe(s); };
+concept Describable = requires(class Schema<T>& s) {
+    T::Describe(s);
+};
 template <class E>
-concept NamedEnum = std::is_enum_v<E> && requires { EnumTraits<E>::entries; };
+concept NamedEnum = std::is_enum_v<E> && requires {
+    EnumTraits<E>::entries;
+};
 
 template <class V, class Enable = void>
 struct FieldCodec;
@@ -126,7 +130,8 @@ public:
         std::string unit;
         std::string doc;
         FieldConstraints constraints;
-        std::function<Applier<T>(const Json&, DecodeContext&, const std::string&, const FieldConstraints&)> decode;
+        std::function<Applier<T>(const Json&, DecodeContext&, const std::string&, const FieldConstraints&)>
+            decode;
     };
 
     class FieldBuilder {
@@ -242,7 +247,8 @@ const Schema<T>& SchemaOf() {
 /// Codecs of plain values: `Read` converts, then constraints are checked, and the value is captured.
 template <class V>
 struct PlainCodec {
-    static Applier<V> Decode(const Json& j, DecodeContext& ctx, const std::string& path, const FieldConstraints& c) {
+    static Applier<V> Decode(const Json& j, DecodeContext& ctx, const std::string& path,
+                             const FieldConstraints& c) {
         V value{};
         if (!FieldCodec<V>::Read(j, ctx, path, value) || !schema_detail::Check(value, c, ctx, path)) {
             return {};
@@ -370,7 +376,8 @@ struct FieldCodec<std::vector<V>> {
 /// A plain record with its own `Describe`, written as a JSON object.
 template <class R>
 struct FieldCodec<R, std::enable_if_t<Describable<R> && !std::is_base_of_v<Component, R>>> {
-    static Applier<R> Decode(const Json& j, DecodeContext& ctx, const std::string& path, const FieldConstraints&) {
+    static Applier<R> Decode(const Json& j, DecodeContext& ctx, const std::string& path,
+                             const FieldConstraints&) {
         return SchemaOf<R>().DecodeObject(j, ctx, path);
     }
 };
@@ -388,8 +395,9 @@ Applier<Ref<C>> FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component,
     if (!schema_detail::ReadRefSpec(j, ctx, path, spec)) {
         return {};
     }
-    if (spec.kind == RefSpec::Kind::Local &&
-        !ctx.NodeHas(spec.nodeIndex, [](const Component& c) { return dynamic_cast<const C*>(&c) != nullptr; })) {
+    if (spec.kind == RefSpec::Kind::Local && !ctx.NodeHas(spec.nodeIndex, [](const Component& c) {
+            return dynamic_cast<const C*>(&c) != nullptr;
+        })) {
         ctx.Error(path, "the node " + j.dump() + " has no component of the type this field needs");
         return {};
     }

@@ -64,14 +64,17 @@ Node* Template::Instantiate(Scene& scene, Node* parent) const {
     return roots.empty() ? nullptr : roots.front();
 }
 
-Node* Template::Instantiate(Scene& scene, const glm::vec3& position, const glm::quat& rotation, Node* parent) const {
+Node* Template::Instantiate(Scene& scene, const glm::vec3& position, const glm::quat& rotation,
+                            Node* parent) const {
     std::vector<Node*> roots = Build(scene, parent, &position, &rotation);
     return roots.empty() ? nullptr : roots.front();
 }
 
 static const std::string kNoPath;
 
-const std::string& TemplateRef::Path() const { return template_ ? template_->File() : kNoPath; }
+const std::string& TemplateRef::Path() const {
+    return template_ ? template_->File() : kNoPath;
+}
 
 Node* TemplateRef::Instantiate(Scene& scene, Node* parent) const {
     if (!template_) {

@@ -32,7 +32,8 @@ public:
         std::vector<ComponentEntry> components;
     };
 
-    Template(std::string file, std::vector<NodeEntry> nodes) : file_(std::move(file)), nodes_(std::move(nodes)) {}
+    Template(std::string file, std::vector<NodeEntry> nodes)
+        : file_(std::move(file)), nodes_(std::move(nodes)) {}
 
     const std::string& File() const { return file_; }
     const std::vector<NodeEntry>& Nodes() const { return nodes_; }
@@ -46,7 +47,8 @@ public:
     Node* Instantiate(Scene& scene, const glm::vec3& position, const glm::quat& rotation, Node* parent) const;
 
 private:
-    std::vector<Node*> Build(Scene& scene, Node* parent, const glm::vec3* position, const glm::quat* rotation) const;
+    std::vector<Node*> Build(Scene& scene, Node* parent, const glm::vec3* position,
+                             const glm::quat* rotation) const;
 
     std::string file_;
     std::vector<NodeEntry> nodes_;

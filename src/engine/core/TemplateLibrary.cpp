@@ -14,8 +14,12 @@ TemplateLibrary* g_default = nullptr;
 TemplateLibrary::TemplateLibrary(std::string assetsRoot, const ComponentRegistry& registry)
     : root_(std::move(assetsRoot)), registry_(registry) {}
 
-TemplateLibrary* TemplateLibrary::Default() { return g_default; }
-void TemplateLibrary::SetDefault(TemplateLibrary* library) { g_default = library; }
+TemplateLibrary* TemplateLibrary::Default() {
+    return g_default;
+}
+void TemplateLibrary::SetDefault(TemplateLibrary* library) {
+    g_default = library;
+}
 
 TemplateRef TemplateLibrary::Load(std::string_view path, std::vector<std::string>& errors) {
     return LoadFile(path, false, errors);

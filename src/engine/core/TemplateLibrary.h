@@ -24,7 +24,8 @@ namespace th {
 /// whole and nothing is cached for it.
 class TemplateLibrary {
 public:
-    explicit TemplateLibrary(std::string assetsRoot, const ComponentRegistry& registry = ComponentRegistry::Default());
+    explicit TemplateLibrary(std::string assetsRoot,
+                             const ComponentRegistry& registry = ComponentRegistry::Default());
 
     /// The library that "template:" references and game code use unless given another.
     static TemplateLibrary* Default();
@@ -35,12 +36,14 @@ public:
     TemplateRef Load(std::string_view path, std::vector<std::string>& errors);
     TemplateRef LoadScene(std::string_view path, std::vector<std::string>& errors);
     /// Loads from text (tests, tools); `name` stands for the file in messages and is not cached.
-    TemplateRef LoadText(std::string_view name, std::string_view text, bool isScene, std::vector<std::string>& errors);
+    TemplateRef LoadText(std::string_view name, std::string_view text, bool isScene,
+                         std::vector<std::string>& errors);
     void ClearCache() { cache_.clear(); }
 
 private:
     TemplateRef LoadFile(std::string_view path, bool isScene, std::vector<std::string>& errors);
-    TemplateRef Parse(const std::string& name, const Json& doc, bool isScene, std::vector<std::string>& errors);
+    TemplateRef Parse(const std::string& name, const Json& doc, bool isScene,
+                      std::vector<std::string>& errors);
     friend class TemplateLoader;
 
     std::string root_;

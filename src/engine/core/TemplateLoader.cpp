@@ -143,7 +143,8 @@ void TemplateLoader::ParseNode(const Json& j, const std::string& jsonPath, int p
             if (children[i].is_object() && children[i].contains("name") && children[i]["name"].is_string()) {
                 childName = children[i]["name"].get<std::string>();
             }
-            ParseNode(children[i], jsonPath + "/children/" + std::to_string(i), index, childBase + childName, root);
+            ParseNode(children[i], jsonPath + "/children/" + std::to_string(i), index, childBase + childName,
+                      root);
         }
     }
 }
@@ -205,7 +206,8 @@ std::optional<int> TemplateLoader::ResolveScenePath(std::string_view path) {
     }
     const size_t slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
     for (size_t i = 0; i < nodes_.size(); ++i) {
         if (nodes_[i].entry.parent < 0 && nodes_[i].entry.name == rootName) {
             const int root = nodes_[i].root;

@@ -14,7 +14,8 @@ class TemplateLibrary;
 /// point forward), then every component's fields. Collects every problem; any problem refuses the load.
 class TemplateLoader final : public DecodeContext {
 public:
-    TemplateLoader(TemplateLibrary& library, const ComponentRegistry& registry, std::string file, bool isScene);
+    TemplateLoader(TemplateLibrary& library, const ComponentRegistry& registry, std::string file,
+                   bool isScene);
 
     /// Null when the document has problems; they are appended to `errors` as "file: /path: what".
     std::shared_ptr<const Template> Load(const Json& doc, std::vector<std::string>& errors);
@@ -34,7 +35,8 @@ private:
         int root = 0;
         std::vector<const ComponentType*> types;
     };
-    void ParseNode(const Json& j, const std::string& jsonPath, int parent, const std::string& relativePath, int root);
+    void ParseNode(const Json& j, const std::string& jsonPath, int parent, const std::string& relativePath,
+                   int root);
     void ParseTransformKeys(const Json& j, const std::string& jsonPath, Template::NodeEntry& e);
     void ParseComponentTypes(Pending& p);
     void DecodeComponents(Pending& p);

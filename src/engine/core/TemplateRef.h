@@ -27,7 +27,8 @@ public:
     /// error when empty.
     Node* Instantiate(Scene& scene, Node* parent = nullptr) const;
     /// A copy under `parent` whose root stands at the world `position` and `rotation`.
-    Node* Instantiate(Scene& scene, const glm::vec3& position, const glm::quat& rotation, Node* parent = nullptr) const;
+    Node* Instantiate(Scene& scene, const glm::vec3& position, const glm::quat& rotation,
+                      Node* parent = nullptr) const;
 
     friend bool operator==(const TemplateRef& a, const TemplateRef& b) { return a.template_ == b.template_; }
 

@@ -22,8 +22,12 @@ void Transform::SetLocalRotation(const glm::quat& q) {
     ++version_;
 }
 
-glm::vec3 Transform::LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
-void Transform::SetLocalEulerAngles(const glm::vec3& degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
+glm::vec3 Transform::LocalEulerAngles() const {
+    return EulerFromQuat(localRotation_);
+}
+void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
+    SetLocalRotation(QuatFromEuler(degrees));
+}
 
 void Transform::SetLocalScale(const glm::vec3& s) {
     localScale_ = s;
@@ -40,7 +44,9 @@ glm::mat4 Transform::LocalToWorld() const {
     return parent_ ? parent_->LocalToWorld() * LocalMatrix() : LocalMatrix();
 }
 
-glm::mat4 Transform::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+glm::mat4 Transform::WorldToLocal() const {
+    return glm::inverse(LocalToWorld());
+}
 
 glm::vec3 Transform::Position() const {
     return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
@@ -58,10 +64,16 @@ void Transform::SetRotation(const glm::quat& q) {
     SetLocalRotation(parent_ ? glm::inverse(parent_->Rotation()) * q : q);
 }
 
-glm::vec3 Transform::EulerAngles() const { return EulerFromQuat(Rotation()); }
-void Transform::SetEulerAngles(const glm::vec3& degrees) { SetRotation(QuatFromEuler(degrees)); }
+glm::vec3 Transform::EulerAngles() const {
+    return EulerFromQuat(Rotation());
+}
+void Transform::SetEulerAngles(const glm::vec3& degrees) {
+    SetRotation(QuatFromEuler(degrees));
+}
 
-glm::vec3 Transform::LossyScale() const { return parent_ ? parent_->LossyScale() * localScale_ : localScale_; }
+glm::vec3 Transform::LossyScale() const {
+    return parent_ ? parent_->LossyScale() * localScale_ : localScale_;
+}
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
     return glm::vec3(LocalToWorld() * glm::vec4(local, 1.0f));
@@ -71,14 +83,22 @@ glm::vec3 Transform::InverseTransformPoint(const glm::vec3& world) const {
     return glm::vec3(WorldToLocal() * glm::vec4(world, 1.0f));
 }
 
-glm::vec3 Transform::TransformDirection(const glm::vec3& local) const { return Rotation() * local; }
+glm::vec3 Transform::TransformDirection(const glm::vec3& local) const {
+    return Rotation() * local;
+}
 glm::vec3 Transform::InverseTransformDirection(const glm::vec3& world) const {
     return glm::inverse(Rotation()) * world;
 }
 
-glm::vec3 Transform::Forward() const { return Rotation() * kForward; }
-glm::vec3 Transform::Right() const { return Rotation() * kRight; }
-glm::vec3 Transform::Up() const { return Rotation() * kUp; }
+glm::vec3 Transform::Forward() const {
+    return Rotation() * kForward;
+}
+glm::vec3 Transform::Right() const {
+    return Rotation() * kRight;
+}
+glm::vec3 Transform::Up() const {
+    return Rotation() * kUp;
+}
 
 void Transform::LookAt(const glm::vec3& worldTarget) {
     const glm::vec3 d = worldTarget - Position();
@@ -110,11 +130,13 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         return;
     }
     if (parent && parent->IsChildOf(this)) {
-        Log::Error("Transform::SetParent: '" + owner_.Name() + "' cannot become a child of its own descendant");
+        Log::Error("Transform::SetParent: '" + owner_.Name() +
+                   "' cannot become a child of its own descendant");
         return;
     }
     if (parent && &parent->owner_.GetScene() != &owner_.GetScene()) {
-        Log::Error("Transform::SetParent: '" + owner_.Name() + "' and its new parent are in different scenes");
+        Log::Error("Transform::SetParent: '" + owner_.Name() +
+                   "' and its new parent are in different scenes");
         return;
     }
     const glm::vec3 worldPos = Position();
@@ -130,7 +152,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         SetPosition(worldPos);
         SetRotation(worldRot);
         const glm::vec3 ps = parent_ ? parent_->LossyScale() : glm::vec3(1.0f);
-        SetLocalScale(glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0.0f, ps.y != 0 ? worldScale.y / ps.y : 0.0f,
+        SetLocalScale(glm::vec3(ps.x != 0 ? worldScale.x / ps.x : 0.0f,
+                                ps.y != 0 ? worldScale.y / ps.y : 0.0f,
                                 ps.z != 0 ? worldScale.z / ps.z : 0.0f));
     }
     ++version_;

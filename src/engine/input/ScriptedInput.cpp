@@ -2,7 +2,9 @@
 
 namespace th {
 
-void ScriptedInput::MoveTo(glm::vec2 position) { pointer_ = position; }
+void ScriptedInput::MoveTo(glm::vec2 position) {
+    pointer_ = position;
+}
 
 void ScriptedInput::Press(glm::vec2 position, PointerButton button) {
     pointer_ = position;

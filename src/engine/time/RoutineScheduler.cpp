@@ -126,7 +126,8 @@ void RoutineScheduler::Compact() {
 }
 
 size_t RoutineScheduler::Count() const {
-    return static_cast<size_t>(std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));
+    return static_cast<size_t>(
+        std::count_if(entries_.begin(), entries_.end(), [](const Entry& e) { return !e.stopped; }));
 }
 
 }  // namespace th

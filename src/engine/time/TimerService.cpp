@@ -44,7 +44,8 @@ void TimerService::CancelAll() {
 }
 
 size_t TimerService::Pending() const {
-    return static_cast<size_t>(std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.cancelled; }));
+    return static_cast<size_t>(
+        std::count_if(timers_.begin(), timers_.end(), [](const Timer& t) { return !t.cancelled; }));
 }
 
 void TimerService::Tick() {
@@ -57,7 +58,8 @@ void TimerService::Tick() {
         }
     }
     std::sort(dueScratch_.begin(), dueScratch_.end(), [&](size_t a, size_t b) {
-        return timers_[a].due != timers_[b].due ? timers_[a].due < timers_[b].due : timers_[a].id < timers_[b].id;
+        return timers_[a].due != timers_[b].due ? timers_[a].due < timers_[b].due
+                                                : timers_[a].id < timers_[b].id;
     });
     // Callbacks may schedule or cancel timers; ids stay stable while the vector grows.
     for (size_t k = 0; k < dueScratch_.size(); ++k) {

@@ -10,7 +10,9 @@ namespace {
 
 std::vector<std::string>* g_calls = nullptr;
 
-void Record(const Component& c, const char* hook) { g_calls->push_back(c.GetNode().Name() + "." + hook); }
+void Record(const Component& c, const char* hook) {
+    g_calls->push_back(c.GetNode().Name() + "." + hook);
+}
 
 class Recorder : public Component {
 public:

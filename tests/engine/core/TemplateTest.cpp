@@ -16,7 +16,8 @@ enum class Kind { Add = 0, Sub = 1, Multiply = 2 };
 
 template <>
 struct EnumTraits<Kind> {
-    static constexpr EnumEntry<Kind> entries[] = {{"Add", Kind::Add}, {"Sub", Kind::Sub}, {"Multiply", Kind::Multiply}};
+    static constexpr EnumEntry<Kind> entries[] = {
+        {"Add", Kind::Add}, {"Sub", Kind::Sub}, {"Multiply", Kind::Multiply}};
 };
 
 namespace {
@@ -84,9 +85,7 @@ protected:
         library = std::make_unique<TemplateLibrary>(dir.string(), registry);
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
-    void Write(const std::string& rel, const std::string& text) {
-        std::ofstream(dir / rel) << text;
-    }
+    void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
 
     ComponentRegistry registry;
     std::filesystem::path dir;
@@ -209,13 +208,16 @@ INSTANTIATE_TEST_SUITE_P(
                 "/children/0/components/0/capacity: must be greater than 0, got 0"},
         BadCase{"bad enum name", R"({"components": [{"type": "Holder", "kind": "Divide"}]})",
                 "/components/0/kind: expected one of Add, Sub, Multiply"},
-        BadCase{"missing nested template",
-                R"({"components": [{"type": "Holder", "slots": [{"prefab": "template:templates/none.json"}]}]})",
-                "/components/0/slots/0/prefab: cannot load template 'templates/none.json'"},
-        BadCase{"scene reference in a template", R"({"components": [{"type": "Holder", "pointer": "scene:/A"}]})",
+        BadCase{
+            "missing nested template",
+            R"({"components": [{"type": "Holder", "slots": [{"prefab": "template:templates/none.json"}]}]})",
+            "/components/0/slots/0/prefab: cannot load template 'templates/none.json'"},
+        BadCase{"scene reference in a template",
+                R"({"components": [{"type": "Holder", "pointer": "scene:/A"}]})",
                 "allowed only in a scene file"},
         BadCase{"unknown node key", R"({"nmae": "A"})", "/nmae: unknown node key 'nmae'"},
-        BadCase{"huge number", R"({"components": [{"type": "Holder", "radius": 1e400}]})", "number overflow"}),
+        BadCase{"huge number", R"({"components": [{"type": "Holder", "radius": 1e400}]})",
+                "number overflow"}),
     [](const ::testing::TestParamInfo<BadCase>& info) {
         std::string n = info.param.name;
         for (char& ch : n) {

@@ -1,0 +1,55 @@
+#include "app/App.h"
+
+#include <cstdlib>
+
+#include "app/CommandLine.h"
+#include "app/HelpText.h"
+#include "app/SceneCommand.h"
+#include "engine/EngineComponents.h"
+#include "engine/core/ComponentRegistry.h"
+#include "game/GameComponents.h"
+
+namespace app {
+
+std::string AssetsRoot(const std::string& optionValue) {
+    if (!optionValue.empty()) {
+        return optionValue;
+    }
+    if (const char* env = std::getenv("TIDEHOP_ASSETS"); env && *env) {
+        return env;
+    }
+    return TIDEHOP_ASSETS_DIR;
+}
+
+void RegisterAllComponents() {
+    static const bool done = [] {
+        th::RegisterEngineComponents(th::ComponentRegistry::Default());
+        game::RegisterGameComponents(th::ComponentRegistry::Default());
+        return true;
+    }();
+    (void)done;
+}
+
+int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string error;
+    const CommandLine cl = CommandLine::Parse(args, error);
+    if (!error.empty()) {
+        err << "tidehop: " << error << "\n(see tidehop --help)\n";
+        return 2;
+    }
+    if (cl.Has("--help")) {
+        out << kHelpText;
+        return 0;
+    }
+    if (cl.command == "scene") {
+        return RunSceneCommand(cl, out, err);
+    }
+    if (cl.command.empty()) {
+        err << "tidehop: playing in a window is not in this build yet; headless commands are (see --help)\n";
+        return 1;
+    }
+    err << "tidehop: unknown command '" << cl.command << "'\n(see tidehop --help)\n";
+    return 2;
+}
+
+}  // namespace app

@@ -1,0 +1,37 @@
+#include "app/AppServices.h"
+
+#include "engine/platform/Log.h"
+#include "engine/platform/MemoryPrefs.h"
+#include "engine/platform/Paths.h"
+#include "engine/platform/Services.h"
+#include "engine/platform/SqlitePrefs.h"
+
+namespace app {
+
+AppServices::AppServices(std::optional<std::string> dataDirOverride)
+    : dataDir_(th::Paths::UserDataDir(std::move(dataDirOverride))) {
+    if (dataDir_) {
+        logFile_ = std::make_unique<th::FileLogSink>(*dataDir_ / "tidehop.log");
+        th::Log::AddSink(logFile_.get());
+        prefs_ = std::make_unique<th::SqlitePrefs>(*dataDir_ / "prefs.sqlite");
+        analytics_ = std::make_unique<th::JsonLinesAnalytics>(*dataDir_ / "analytics.jsonl");
+    } else {
+        prefs_ = std::make_unique<th::MemoryPrefs>();
+        analytics_ = std::make_unique<th::JsonLinesAnalytics>();
+    }
+    th::Services::SetPrefs(prefs_.get());
+    th::Services::SetAnalytics(analytics_.get());
+    th::Services::SetVibrationBridge(&vibration_);
+}
+
+AppServices::~AppServices() {
+    prefs_->Commit();
+    th::Services::SetVibrationBridge(nullptr);
+    th::Services::SetAnalytics(nullptr);
+    th::Services::SetPrefs(nullptr);
+    if (logFile_) {
+        th::Log::RemoveSink(logFile_.get());
+    }
+}
+
+}  // namespace app

@@ -1,0 +1,22 @@
+#pragma once
+
+namespace app {
+
+inline constexpr const char* kHelpText = R"(tidehop: a portrait, one-finger 3D casual game.
+
+Usage:
+  tidehop [--data-dir D] [--size WxH] [--fullscreen] [--seed S]
+      Play in a window from saved progress.
+  tidehop scene FILE [--frames N] [--data-dir D] [--assets DIR]
+      Headless: load a scene file and run N frames (default 60) of exactly 1/60 s.
+  tidehop --help
+      This text.
+
+Options:
+  --data-dir D   where saved settings, analytics and the log live (default: the per-user folder)
+  --assets DIR   the designer data folder (default: the one the program was built from)
+
+Exit codes: 0 done, 1 failed while running, 2 bad arguments or a file that does not load.
+)";
+
+}  // namespace app

@@ -1,0 +1,48 @@
+#include "app/SceneCommand.h"
+
+#include <filesystem>
+
+#include "app/App.h"
+#include "app/AppServices.h"
+#include "engine/core/Scene.h"
+#include "engine/core/TemplateLibrary.h"
+
+namespace app {
+
+int RunSceneCommand(const CommandLine& cl, std::ostream& out, std::ostream& err) {
+    if (cl.positional.size() != 1) {
+        err << "tidehop scene: expected one scene file\n";
+        return 2;
+    }
+    long long frames = 60;
+    if (auto f = cl.Get("--frames"); f && !ParseInt(*f, 0, 100000000, frames)) {
+        err << "tidehop scene: --frames must be a whole number from 0, got '" << *f << "'\n";
+        return 2;
+    }
+    RegisterAllComponents();
+    AppServices services(cl.Get("--data-dir"));
+    th::TemplateLibrary library(AssetsRoot(cl.Get("--assets").value_or("")));
+    th::TemplateLibrary::SetDefault(&library);
+    std::vector<std::string> errors;
+    const std::string file = std::filesystem::absolute(cl.positional[0]).string();
+    th::TemplateRef sceneTemplate = library.LoadScene(file, errors);
+    if (!sceneTemplate) {
+        for (const std::string& e : errors) {
+            err << e << "\n";
+        }
+        th::TemplateLibrary::SetDefault(nullptr);
+        return 2;
+    }
+    {
+        th::Scene scene;
+        scene.MakeActive();
+        sceneTemplate.Get()->InstantiateRoots(scene);
+        scene.RunFrames(static_cast<int>(frames));
+        out << "scene " << cl.positional[0] << ": " << frames << " frames, " << scene.GetTime().Now()
+            << " game seconds, " << scene.NodeCount() << " nodes\n";
+    }
+    th::TemplateLibrary::SetDefault(nullptr);
+    return 0;
+}
+
+}  // namespace app
