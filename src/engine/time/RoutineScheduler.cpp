@@ -63,7 +63,7 @@ bool RoutineScheduler::Due(const Entry& e) const {
     const auto& p = e.handle.promise();
     switch (p.wait) {
         case Routine::WaitKind::Seconds:
-            return time_.Now() >= p.wakeTime && time_.FrameCount() > p.suspendFrame;
+            return time_.Reached(p.wakeTime) && time_.FrameCount() > p.suspendFrame;
         case Routine::WaitKind::Frame:
             return time_.FrameCount() > p.suspendFrame;
         case Routine::WaitKind::None:

@@ -28,9 +28,8 @@ void Time::BeginFrame(double frameSeconds) {
 }
 
 bool Time::BeginFixedStep() {
-    // A small tolerance keeps exact 1/60 s frames from losing a step to rounding (3 frames = 2 steps).
-    constexpr double kTolerance = 1e-9;
-    if (fixedTime_ + kFixedDeltaTime <= time_ + kTolerance) {
+    // The tolerance keeps exact 1/60 s frames from losing a step to rounding (3 frames = 2 steps).
+    if (Reached(fixedTime_ + kFixedDeltaTime)) {
         fixedTime_ += kFixedDeltaTime;
         inFixedStep_ = true;
         return true;

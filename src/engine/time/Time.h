@@ -12,6 +12,12 @@ public:
     static constexpr double kFixedDeltaTime = 0.02;
     static constexpr double kMaxFrameTime = 1.0 / 3.0;
     static constexpr double kHeadlessFrameTime = 1.0 / 60.0;
+    /// Game time sums 1/60 s frames, which rounding leaves a hair short of round values (15 frames read
+    /// 0.2499999...); every "has this moment come" test allows this much so that waits end on the frame
+    /// a designer expects.
+    static constexpr double kEpsilon = 1e-9;
+    /// True once game time has reached `moment`.
+    bool Reached(double moment) const { return time_ + kEpsilon >= moment; }
 
     /// Game seconds since the scene started (scaled).
     double Now() const { return time_; }

@@ -50,10 +50,9 @@ size_t TimerService::Pending() const {
 
 void TimerService::Tick() {
     const TimerId firstNew = nextId_;
-    const double now = time_.Now();
     dueScratch_.clear();
     for (size_t i = 0; i < timers_.size(); ++i) {
-        if (!timers_[i].cancelled && timers_[i].due <= now) {
+        if (!timers_[i].cancelled && time_.Reached(timers_[i].due)) {
             dueScratch_.push_back(i);
         }
     }
