@@ -5,6 +5,7 @@
 #include "app/CommandLine.h"
 #include "app/HelpText.h"
 #include "app/SceneCommand.h"
+#include "app/ValidateCommand.h"
 #include "engine/EngineComponents.h"
 #include "engine/core/ComponentRegistry.h"
 #include "game/GameComponents.h"
@@ -43,6 +44,9 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (cl.command == "scene") {
         return RunSceneCommand(cl, out, err);
+    }
+    if (cl.command == "validate") {
+        return RunValidateCommand(cl, out, err);
     }
     if (cl.command.empty()) {
         err << "tidehop: playing in a window is not in this build yet; headless commands are (see --help)\n";

@@ -9,6 +9,8 @@ Usage:
       Play in a window from saved progress.
   tidehop scene FILE [--frames N] [--data-dir D] [--assets DIR]
       Headless: load a scene file and run N frames (default 60) of exactly 1/60 s.
+  tidehop validate FILES... [--assets DIR]
+      Check scene and template files; every problem as "file: /json/path: what is wrong".
   tidehop --help
       This text.
 

@@ -49,6 +49,20 @@ TEST_F(AppTest, SceneCommandRunsFramesHeadless) {
     EXPECT_TRUE(std::filesystem::exists(dir / "data" / "prefs.sqlite"));
 }
 
+TEST_F(AppTest, ValidateReportsEveryProblemOfEveryFile) {
+    std::ofstream(dir / "good.json") << R"({"name": "A"})";
+    std::ofstream(dir / "scene.json") << R"({"nodes": [{"name": "A", "layer": "NoLayer"}]})";
+    std::ofstream(dir / "bad.json") << R"({"name": 3, "children": [{"rotation": [0, 0]}]})";
+    const AppRun r = RunWith({"validate", (dir / "good.json").string(), (dir / "scene.json").string(),
+                              (dir / "bad.json").string()});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.out.find("good.json: ok"), std::string::npos);
+    EXPECT_NE(r.err.find("scene.json: /nodes/0/layer: no layer named 'NoLayer'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("bad.json: /name: expected a string, got an integer"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("bad.json: /children/0/rotation: expected an array of 3 numbers"),
+              std::string::npos);
+}
+
 struct BadArgs {
     std::vector<std::string> args;
     const char* expected;

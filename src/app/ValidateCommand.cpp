@@ -1,0 +1,53 @@
+#include "app/ValidateCommand.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/App.h"
+#include "engine/core/TemplateLibrary.h"
+
+namespace app {
+namespace {
+
+bool LooksLikeScene(const std::string& file) {
+    std::ifstream in(file);
+    try {
+        const nlohmann::json doc = nlohmann::json::parse(in);
+        return doc.is_object() && doc.contains("nodes");
+    } catch (const nlohmann::json::exception&) {
+        return false;  // the loader reports the parse error itself
+    }
+}
+
+}  // namespace
+
+int RunValidateCommand(const CommandLine& cl, std::ostream& out, std::ostream& err) {
+    if (cl.positional.empty()) {
+        err << "tidehop validate: expected one or more files\n";
+        return 2;
+    }
+    RegisterAllComponents();
+    th::TemplateLibrary library(AssetsRoot(cl.Get("--assets").value_or("")));
+    th::TemplateLibrary::SetDefault(&library);
+    int failed = 0;
+    for (const std::string& file : cl.positional) {
+        const std::string full = std::filesystem::absolute(file).string();
+        std::vector<std::string> errors;
+        const th::TemplateRef t =
+            LooksLikeScene(full) ? library.LoadScene(full, errors) : library.Load(full, errors);
+        if (t) {
+            out << file << ": ok\n";
+            continue;
+        }
+        ++failed;
+        for (const std::string& e : errors) {
+            err << e << "\n";
+        }
+    }
+    th::TemplateLibrary::SetDefault(nullptr);
+    return failed ? 2 : 0;
+}
+
+}  // namespace app
