@@ -1,0 +1,45 @@
+#include "game/core/Data.h"
+
+#include "engine/platform/Services.h"
+
+namespace game {
+namespace {
+
+// Stored values are 32-bit two's complement; the sum is formed unsigned so that crossing INT_MAX or
+// INT_MIN wraps instead of being undefined.
+int32_t WrappingAdd(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
+}
+
+}  // namespace
+
+int32_t Data::GetCoin() {
+    return th::Services::GetPrefs().GetInt(COIN, 0);
+}
+
+bool Data::UpdateCoin(int32_t num) {
+    const int32_t sum = WrappingAdd(GetCoin(), num);
+    if (num < 0 && sum < 0) {
+        return false;
+    }
+    th::Services::GetPrefs().SetInt(COIN, sum);
+    return true;
+}
+
+bool Data::IsVibOn() {
+    return th::Services::GetPrefs().GetInt(VIB, 1) == 1;
+}
+
+void Data::SetVib(bool isOpen) {
+    th::Services::GetPrefs().SetInt(VIB, isOpen ? 1 : 0);
+}
+
+int32_t Data::GetCurLevel() {
+    return th::Services::GetPrefs().GetInt(CUR_LEVEL, INIT_LEVEL);
+}
+
+void Data::UpLevel() {
+    th::Services::GetPrefs().SetInt(CUR_LEVEL, WrappingAdd(GetCurLevel(), 1));
+}
+
+}  // namespace game

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace game {
+
+/// The saved progress (level reached, coins, vibration switch) and the names and timings that several
+/// parts of the game must agree on.
+///
+/// Nothing is kept in memory: every read and write goes straight to the persistent store
+/// (`th::Services::GetPrefs()`), so the values read are always the stored ones. All stored values are
+/// 32-bit signed integers; arithmetic on them wraps as two's complement. Main thread only; never
+/// instantiated.
+class Data {
+public:
+    Data() = delete;
+
+    /// Physics layer of every soldier.
+    static constexpr std::string_view LAY_People = "People";
+    static constexpr std::string_view LAY_WATER = "Water";
+    /// Tag of every soldier.
+    static constexpr std::string_view TAG_People = "People";
+    static constexpr std::string_view TAG_BOSS = "Boss";
+    /// Tag of the player's carrier.
+    static constexpr std::string_view TAG_PLAYER = "Player";
+    static constexpr std::string_view TAG_MULTIPLE = "Multiple";
+    static constexpr std::string_view TAH_WATER = "Water";
+
+    /// Seconds one jump from platform to platform lasts; the jump animation is timed to it.
+    static inline float JumpDuration = 1.0f;
+
+    /// Coins collected over all levels ("COIN", 0 when absent).
+    static int32_t GetCoin();
+    /// Adds `num` (negative: a payment) to the coins. A payment that would leave the count negative is
+    /// refused: nothing is stored and the result is false. Anything else stores the wrapped sum and
+    /// returns true, so a gain is always accepted, even onto a negative count.
+    static bool UpdateCoin(int32_t num);
+
+    /// True exactly when the stored "VIB" (1 when absent) is 1.
+    static bool IsVibOn();
+    /// Stores 1 (on) or 0 (off) under "VIB".
+    static void SetVib(bool isOpen);
+
+    /// Saved level index ("CUR_LEVEL", 0 when absent; 0 is the tutorial).
+    static int32_t GetCurLevel();
+    /// Stores the saved level index plus one (wrapping).
+    static void UpLevel();
+
+private:
+    static constexpr std::string_view VIB = "VIB";
+    static constexpr std::string_view COIN = "COIN";
+    static constexpr std::string_view CUR_LEVEL = "CUR_LEVEL";
+    static constexpr int32_t INIT_LEVEL = 0;
+};
+
+}  // namespace game

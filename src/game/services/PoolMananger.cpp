@@ -1,0 +1,115 @@
+#include "game/services/PoolMananger.h"
+
+#include "engine/core/Node.h"
+#include "engine/core/Schema.h"
+#include "engine/platform/Log.h"
+
+namespace game {
+
+void PoolMananger::Pool::Describe(th::Schema<Pool>& s) {
+    s.Field("tag", &Pool::tag);
+    s.Field("prefab", &Pool::prefab);
+    s.Field("size", &Pool::size).Min(0);
+}
+
+void PoolMananger::Describe(th::Schema<PoolMananger>& s) {
+    s.Field("parent", &PoolMananger::parent).Doc("replaced at creation by the pool's own node");
+    s.Field("pools", &PoolMananger::pools);
+}
+
+void PoolMananger::Awake() {
+    if (!instance) {
+        instance = this;
+    }
+    parent = &GetNode();
+    InstantiatePool();
+}
+
+void PoolMananger::InstantiatePool() {
+    poolDictionary.clear();
+    th::Node* under = parent.Get();
+    for (const Pool& pool : pools) {
+        if (poolDictionary.contains(pool.tag)) {
+            th::Log::Warning("Pool with tag " + pool.tag + " is defined twice; the first definition is used");
+            continue;
+        }
+        PoolQueue queue;
+        for (int32_t i = 0; i < pool.size; ++i) {
+            th::Node* copy = pool.prefab.Instantiate(GetScene(), under);
+            if (!copy) {
+                // An empty template was already reported; the tag stays, with fewer objects.
+                break;
+            }
+            copy->SetActive(false);
+            queue.Enqueue(copy);
+        }
+        poolDictionary.emplace(pool.tag, std::move(queue));
+    }
+}
+
+th::Node* PoolMananger::SpawnFromPool(std::string_view tag, const glm::vec3& position,
+                                      const glm::quat& rotation) {
+    auto it = poolDictionary.find(tag);
+    if (it == poolDictionary.end()) {
+        th::Log::Warning("Pool with tag " + std::string(tag) + " doesn't exist!");
+        return nullptr;
+    }
+    PoolQueue& queue = it->second;
+    th::Node* found = nullptr;
+    for (size_t i = 0, n = queue.Count(); i < n && !found; ++i) {
+        th::Ref<th::Node> object = queue.Dequeue();
+        th::Node* node = object.Get();
+        queue.Enqueue(std::move(object));
+        // An object destroyed from outside the pool is never handed out again.
+        if (node && !node->IsDestroying() && !node->ActiveSelf()) {
+            found = node;
+        }
+    }
+    if (!found) {
+        return nullptr;
+    }
+    found->SetActive(true);
+    found->GetTransform().SetPosition(position);
+    found->GetTransform().SetRotation(rotation);
+    return found;
+}
+
+void PoolMananger::RecoverAll() {
+    for (auto& [tag, queue] : poolDictionary) {
+        for (size_t i = 0; i < queue.Count(); ++i) {
+            if (th::Node* node = queue.At(i)) {
+                node->SetActive(false);
+            }
+        }
+    }
+}
+
+void PoolMananger::DespawnToPool(std::string_view tag) {
+    auto it = poolDictionary.find(tag);
+    if (it == poolDictionary.end()) {
+        th::Log::Warning("Pool with tag" + std::string(tag) + " doesn't exist!");
+        return;
+    }
+    PoolQueue& queue = it->second;
+    for (size_t i = 0, n = queue.Count(); i < n; ++i) {
+        th::Ref<th::Node> object = queue.Dequeue();
+        th::Node* node = object.Get();
+        queue.Enqueue(std::move(object));
+        if (node && node->ActiveSelf()) {
+            node->SetActive(false);
+        }
+    }
+}
+
+void PoolMananger::DelayDespawn(th::Node* g, float delayTime) {
+    StartRoutine(DelaySetActiveFalse(g, delayTime));
+}
+
+th::Routine PoolMananger::DelaySetActiveFalse(th::Ref<th::Node> g, float delayTime) {
+    co_await th::WaitSeconds{delayTime};
+    if (th::Node* node = g.Get()) {
+        node->SetActive(false);
+    }
+}
+
+}  // namespace game
