@@ -1,11 +1,14 @@
 #include "engine/EngineComponents.h"
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/ui/UiComponents.h"
 
 namespace th {
 
 void RegisterEngineComponents(ComponentRegistry& registry) {
-    (void)registry;
+    RegisterRenderComponents(registry);
+    RegisterUiComponents(registry);
 }
 
 }  // namespace th

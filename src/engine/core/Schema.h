@@ -162,8 +162,10 @@ public:
         FieldInfo& f_;
     };
 
-    template <class V>
-    FieldBuilder Field(std::string name, V T::*member) {
+    /// `member` may belong to a base class of T.
+    template <class V, class B>
+        requires std::is_base_of_v<B, T>
+    FieldBuilder Field(std::string name, V B::*member) {
         FieldInfo& f = fields_.emplace_back();
         f.name = std::move(name);
         f.decode = [member](const Json& j, DecodeContext& ctx, const std::string& path,

@@ -1,0 +1,32 @@
+#include "engine/ui/Image.h"
+
+#include "engine/core/Schema.h"
+
+namespace th {
+
+template <>
+struct EnumTraits<ImageType> {
+    static constexpr EnumEntry<ImageType> entries[] = {
+        {"Simple", ImageType::Simple},
+        {"Filled", ImageType::Filled},
+    };
+};
+
+template <>
+struct EnumTraits<FillMethod> {
+    static constexpr EnumEntry<FillMethod> entries[] = {
+        {"Horizontal", FillMethod::Horizontal},
+        {"Vertical", FillMethod::Vertical},
+        {"Radial360", FillMethod::Radial360},
+    };
+};
+
+void Image::Describe(Schema<Image>& s) {
+    DescribeGraphic(s);
+    s.Field("sprite", &Image::sprite);
+    s.Field("type", &Image::type);
+    s.Field("fillMethod", &Image::fillMethod);
+    s.Field("fillAmount", &Image::fillAmount).Min(0).Max(1);
+}
+
+}  // namespace th

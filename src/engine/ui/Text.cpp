@@ -1,0 +1,50 @@
+#include "engine/ui/Text.h"
+
+#include "engine/core/Schema.h"
+
+namespace th {
+
+template <>
+struct EnumTraits<TextAnchor> {
+    static constexpr EnumEntry<TextAnchor> entries[] = {
+        {"UpperLeft", TextAnchor::UpperLeft},       {"UpperCenter", TextAnchor::UpperCenter},
+        {"UpperRight", TextAnchor::UpperRight},     {"MiddleLeft", TextAnchor::MiddleLeft},
+        {"MiddleCenter", TextAnchor::MiddleCenter}, {"MiddleRight", TextAnchor::MiddleRight},
+        {"LowerLeft", TextAnchor::LowerLeft},       {"LowerCenter", TextAnchor::LowerCenter},
+        {"LowerRight", TextAnchor::LowerRight},
+    };
+};
+
+void Text::Describe(Schema<Text>& s) {
+    DescribeGraphic(s);
+    s.Field("text", &Text::text);
+    s.Field("font", &Text::font);
+    s.Field("fontSize", &Text::fontSize).Positive().Unit("canvas units");
+    s.Field("alignment", &Text::alignment);
+    s.Field("richText", &Text::richText);
+}
+
+const std::vector<TextRun>& Text::Runs() {
+    if (parsed_ && parsedText_ == text && parsedColor_ == color && parsedRich_ == richText) {
+        return runs_;
+    }
+    if (richText) {
+        RichText::Parse(text, color, runs_);
+    } else {
+        runs_.clear();
+        if (!text.empty()) {
+            runs_.push_back({text, color});
+        }
+    }
+    parsedText_ = text;
+    parsedColor_ = color;
+    parsedRich_ = richText;
+    parsed_ = true;
+    return runs_;
+}
+
+std::string Text::PlainText() const {
+    return richText ? RichText::Plain(text) : text;
+}
+
+}  // namespace th

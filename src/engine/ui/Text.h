@@ -1,0 +1,52 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RichText.h"
+
+namespace th {
+
+/// Where text sits in its rectangle: vertical (Upper, Middle, Lower) then horizontal placement.
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight,
+};
+
+/// A line (or lines, split at '\n') of text in its rectangle. Not a raycast target unless switched on,
+/// so labels never swallow presses meant for what lies under them.
+class Text : public Graphic {
+public:
+    std::string text;
+    std::string font;       ///< font name; empty: the default font
+    int32_t fontSize = 32;  ///< canvas units, > 0
+    TextAnchor alignment = TextAnchor::MiddleCenter;
+    bool richText = true;  ///< read colour tags (see RichText); off: tags are shown as written
+
+    Text() { raycastTarget = false; }
+
+    static void Describe(Schema<Text>& s);
+
+    /// The runs to draw, in order, coloured by the markup over `color`. Parsed again only when `text`,
+    /// `color` or `richText` changed since the last call.
+    const std::vector<TextRun>& Runs();
+    /// The text as shown, without its markup.
+    std::string PlainText() const;
+
+private:
+    std::vector<TextRun> runs_;
+    std::string parsedText_;
+    Color parsedColor_;
+    bool parsedRich_ = true;
+    bool parsed_ = false;
+};
+
+}  // namespace th

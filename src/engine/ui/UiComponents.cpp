@@ -1,0 +1,24 @@
+#include "engine/ui/UiComponents.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/GraphicRaycaster.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace th {
+
+void RegisterUiComponents(ComponentRegistry& registry) {
+    registry.Register<Canvas>("Canvas");
+    registry.Register<RectTransform>("RectTransform");
+    registry.Register<Image>("Image");
+    registry.Register<Text>("Text");
+    registry.Register<Button>("Button");
+    registry.Register<EventSystem>("EventSystem");
+    registry.Register<GraphicRaycaster>("GraphicRaycaster");
+}
+
+}  // namespace th
