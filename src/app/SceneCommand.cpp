@@ -4,6 +4,7 @@
 
 #include "app/App.h"
 #include "app/AppServices.h"
+#include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TemplateLibrary.h"
 
@@ -23,6 +24,7 @@ int RunSceneCommand(const CommandLine& cl, std::ostream& out, std::ostream& err)
     AppServices services(cl.Get("--data-dir"));
     th::TemplateLibrary library(AssetsRoot(cl.Get("--assets").value_or("")));
     th::TemplateLibrary::SetDefault(&library);
+    th::Animator::SetAssetsRoot(library.AssetsRoot());
     std::vector<std::string> errors;
     const std::string file = std::filesystem::absolute(cl.positional[0]).string();
     th::TemplateRef sceneTemplate = library.LoadScene(file, errors);

@@ -1,5 +1,6 @@
 #include "engine/EngineComponents.h"
 
+#include "engine/anim/AnimComponents.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
@@ -7,6 +8,7 @@
 namespace th {
 
 void RegisterEngineComponents(ComponentRegistry& registry) {
+    RegisterAnimComponents(registry);
     RegisterRenderComponents(registry);
     RegisterUiComponents(registry);
 }
