@@ -7,6 +7,7 @@
 #include "engine/anim/Animator.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TemplateLibrary.h"
+#include "engine/physics/PhysicsConfig.h"
 
 namespace app {
 
@@ -26,6 +27,13 @@ int RunSceneCommand(const CommandLine& cl, std::ostream& out, std::ostream& err)
     th::TemplateLibrary::SetDefault(&library);
     th::Animator::SetAssetsRoot(library.AssetsRoot());
     std::vector<std::string> errors;
+    if (!th::LoadPhysicsConfig(library.AssetsRoot() + "/physics.json", errors)) {
+        for (const std::string& e : errors) {
+            err << e << "\n";
+        }
+        th::TemplateLibrary::SetDefault(nullptr);
+        return 2;
+    }
     const std::string file = std::filesystem::absolute(cl.positional[0]).string();
     th::TemplateRef sceneTemplate = library.LoadScene(file, errors);
     if (!sceneTemplate) {

@@ -7,6 +7,7 @@
 
 #include "app/App.h"
 #include "engine/core/TemplateLibrary.h"
+#include "engine/physics/PhysicsConfig.h"
 
 namespace app {
 namespace {
@@ -32,6 +33,14 @@ int RunValidateCommand(const CommandLine& cl, std::ostream& out, std::ostream& e
     th::TemplateLibrary library(AssetsRoot(cl.Get("--assets").value_or("")));
     th::TemplateLibrary::SetDefault(&library);
     int failed = 0;
+    // Layer names in designer files come from the physics settings.
+    std::vector<std::string> configErrors;
+    if (!th::LoadPhysicsConfig(library.AssetsRoot() + "/physics.json", configErrors)) {
+        for (const std::string& e : configErrors) {
+            err << e << "\n";
+        }
+        ++failed;
+    }
     for (const std::string& file : cl.positional) {
         const std::string full = std::filesystem::absolute(file).string();
         std::vector<std::string> errors;

@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimComponents.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/physics/PhysicsComponents.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/ui/UiComponents.h"
 
@@ -9,6 +10,7 @@ namespace th {
 
 void RegisterEngineComponents(ComponentRegistry& registry) {
     RegisterAnimComponents(registry);
+    RegisterPhysicsComponents(registry);
     RegisterRenderComponents(registry);
     RegisterUiComponents(registry);
 }
