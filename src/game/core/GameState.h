@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+
+namespace game {
+
+/// The one global state of the running level. Pass and Over last until the game loop's next frame step,
+/// which reacts to them once and sets None. The setters never look at the state they replace.
+class GameState {
+public:
+    enum class StatrList : int32_t { None = 0, Start = 1, Pass = 2, Over = 3, Pause = 4, Loading = 5 };
+
+    static StatrList CurrentState() { return current_; }
+    static void SetCurrentState(StatrList s) { current_ = s; }
+
+    static void GameNone() { current_ = StatrList::None; }
+    static void GameStart() { current_ = StatrList::Start; }
+    static void GamePass() { current_ = StatrList::Pass; }
+    static void GameOver() { current_ = StatrList::Over; }
+    static void GamePause() { current_ = StatrList::Pause; }
+    static void GameLoading() { current_ = StatrList::Loading; }
+
+    static bool IsStateNone() { return current_ == StatrList::None; }
+    static bool IsStateStart() { return current_ == StatrList::Start; }
+    static bool IsStatePass() { return current_ == StatrList::Pass; }
+    static bool IsStateOver() { return current_ == StatrList::Over; }
+    static bool IsStatePause() { return current_ == StatrList::Pause; }
+    static bool IsStateLoading() { return current_ == StatrList::Loading; }
+
+private:
+    static inline StatrList current_ = StatrList::None;
+};
+
+}  // namespace game
