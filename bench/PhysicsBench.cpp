@@ -26,13 +26,17 @@ void* CountedBulletAlloc(size_t size) {
     g_bulletAllocations.fetch_add(1, std::memory_order_relaxed);
     return std::malloc(size);
 }
-void BulletFree(void* p) { std::free(p); }
+void BulletFree(void* p) {
+    std::free(p);
+}
 const bool g_bulletHooked = [] {
     btAlignedAllocSetCustom(CountedBulletAlloc, BulletFree);
     return true;
 }();
 
-uint64_t Allocations() { return bench::AllocationCount() + g_bulletAllocations.load(std::memory_order_relaxed); }
+uint64_t Allocations() {
+    return bench::AllocationCount() + g_bulletAllocations.load(std::memory_order_relaxed);
+}
 
 // Counts what enters and leaves a zone, so that the zone's trigger pairs are tracked.
 class ZoneCounter : public th::Component {
@@ -171,7 +175,8 @@ void BM_OverlapSphere(benchmark::State& state) {
         benchmark::DoNotOptimize(found.data());
     }
     state.counters["found"] = static_cast<double>(found.size());
-    state.counters["allocs_per_query"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_query"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_OverlapSphere)->Arg(5)->Arg(20)->Arg(40)->Unit(benchmark::kMicrosecond);
 
@@ -188,7 +193,8 @@ void BM_RaycastAllDown(benchmark::State& state) {
         benchmark::DoNotOptimize(hits.data());
     }
     state.counters["hits"] = static_cast<double>(hits.size());
-    state.counters["allocs_per_query"] = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    state.counters["allocs_per_query"] =
+        static_cast<double>(allocations) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_RaycastAllDown)->Unit(benchmark::kMicrosecond);
 

@@ -9,6 +9,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BulletMath.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/NodeProxy.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
@@ -21,6 +22,10 @@ uint64_t NextColliderId() {
     return next++;
 }
 }  // namespace
+
+Node& Collision::GetNode() const {
+    return collider->GetNode();
+}
 
 Collider::Collider() : id_(NextColliderId()) {}
 
@@ -48,7 +53,9 @@ Rigidbody* Collider::AttachedRigidbody() const {
     return proxy_ ? proxy_->body : nullptr;
 }
 
-ShapeDesc Collider::ScaledShape() const { return ScaleShape(LocalShape(), ComputeNodePose(GetNode()).scale); }
+ShapeDesc Collider::ScaledShape() const {
+    return ScaleShape(LocalShape(), ComputeNodePose(GetNode()).scale);
+}
 
 bool Collider::GetWorldPose(glm::vec3& position, glm::quat& rotation) const {
     if (world_) {

@@ -31,7 +31,9 @@ class Rigidbody;
 /// node.
 ///
 /// Triggers do not collide; they report `OnTriggerEnter` / `Stay` / `Exit` to the components of both
-/// nodes when one of the two nodes has a Rigidbody (kinematic counts) and the layers collide.
+/// nodes when one of the two nodes has a Rigidbody (kinematic counts) and the layers collide. The hook's
+/// argument is the other node's collider (`other.GetNode()` is that node). Solid contacts report
+/// `OnCollisionEnter` when one side is a dynamic body. See ContactTracker for timing and order.
 class Collider : public Component {
 public:
     ~Collider() override;

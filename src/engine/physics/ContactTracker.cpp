@@ -9,11 +9,14 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/NodeProxy.h"
+#include "engine/physics/ShapeOverlap.h"
 
 namespace th {
 namespace {
 
-bool Listening(const Component& c, unsigned hook) { return (c.HookMask() & hook) && c.IsActiveAndEnabled(); }
+bool Listening(const Component& c, unsigned hook) {
+    return (c.HookMask() & hook) && c.IsActiveAndEnabled();
+}
 
 // Components a hook adds to the node while we walk it hear from the next step on.
 template <class F>
@@ -32,22 +35,11 @@ void ForEachListener(const Collider& self, unsigned hook, F&& call) {
     }
 }
 
-struct ManifoldClear {
-    btPersistentManifold* manifold;
-    ~ManifoldClear() {
-        if (manifold) {
-            manifold->clearManifold();
-        }
-    }
-};
-
 void CallTrigger(const Collider& self, Collider& other, void (Component::*hook)(Collider&)) {
     ForEachListener(self, kHookTrigger, [&](Component& c) { (c.*hook)(other); });
 }
 
 }  // namespace
-
-Node& Collision::GetNode() const { return collider->GetNode(); }
 
 bool ContactTracker::Before(const Pair& x, const Pair& y) {
     if (x.idA != y.idA) {
@@ -82,11 +74,49 @@ void ContactTracker::Add(Collider* c0, Collider* c1, bool trigger, const glm::ve
     current_.push_back(p);
 }
 
-void ContactTracker::Collect(btDispatcher& dispatcher) {
-    current_.clear();
+void ContactTracker::CollectTriggers(btOverlappingPairCache& pairs) {
+    btBroadphasePairArray& array = pairs.getOverlappingPairArray();
+    for (int i = 0; i < array.size(); ++i) {
+        const btBroadphasePair& pair = array[i];
+        const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+        const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+        if (((o0->getUserIndex2() | o1->getUserIndex2()) & kRoleTrigger) == 0) {
+            continue;
+        }
+        const auto* p0 = static_cast<const NodeProxy*>(o0->getUserPointer());
+        const auto* p1 = static_cast<const NodeProxy*>(o1->getUserPointer());
+        if (!p0 || !p1 || ((p0->listenMask | p1->listenMask) & kHookTrigger) == 0) {
+            continue;
+        }
+        // A trigger is always its own object; the other side may be a body with several solid shapes.
+        auto shapesOf = [](const btCollisionObject& o, const NodeProxy& p, auto&& each) {
+            if (o.getUserIndex() >= 0) {
+                each(p.ColliderOf(o, -1));
+            } else {
+                for (Collider* c : p.solids) {
+                    each(c);
+                }
+            }
+        };
+        shapesOf(*o0, *p0, [&](Collider* c0) {
+            shapesOf(*o1, *p1, [&](Collider* c1) {
+                if (!c0 || !c1) {
+                    return;
+                }
+                const PlacedShape s0 = NodeProxy::Placed(*c0);
+                const PlacedShape s1 = NodeProxy::Placed(*c1);
+                if (ShapesOverlap(s0, s1)) {
+                    Add(c0, c1, true, 0.5f * (s0.position + s1.position), glm::vec3(0.0f), 0.0f, 0.0f);
+                }
+            });
+        });
+    }
+}
+
+void ContactTracker::CollectContacts(btDispatcher& dispatcher) {
     const int manifolds = dispatcher.getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
-        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
         const int points = m->getNumContacts();
         if (points == 0) {
             continue;
@@ -95,18 +125,11 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
         const btCollisionObject* o1 = m->getBody1();
         const auto* p0 = static_cast<const NodeProxy*>(o0->getUserPointer());
         const auto* p1 = static_cast<const NodeProxy*>(o1->getUserPointer());
-        if (!p0 || !p1) {
+        if (!p0 || !p1 || ((p0->listenMask | p1->listenMask) & kHookCollision) == 0) {
             continue;
         }
-        const bool trigger = ((o0->getUserIndex2() | o1->getUserIndex2()) & kRoleTrigger) != 0;
-        // Bullet keeps old contact points while shapes slide deeper along the contact normal, so a trigger's
-        // manifold would still say "overlapping" after the shapes have parted. Triggers have no response to
-        // warm-start, so their points are read once and dropped; the next step finds them afresh.
-        ManifoldClear clear{trigger ? m : nullptr};
-        if (((p0->listenMask | p1->listenMask) & (trigger ? kHookTrigger : kHookCollision)) == 0) {
-            continue;
-        }
-        // Bullet's normal on body 1 points toward body 0; contacts closer than 0 overlap.
+        // Bullet's normal on body 1 points toward body 0. A body with several shapes tells the touched
+        // one by the contact's child index.
         const bool compound0 = o0->getUserIndex() < 0 && p0->solids.size() > 1;
         const bool compound1 = o1->getUserIndex() < 0 && p1->solids.size() > 1;
         if (!compound0 && !compound1) {
@@ -119,24 +142,24 @@ void ContactTracker::Collect(btDispatcher& dispatcher) {
                 }
             }
             const btManifoldPoint& pt = m->getContactPoint(deepest);
-            if (trigger && pt.getDistance() > 0.0f) {
-                continue;
-            }
-            Add(p0->ColliderOf(*o0, -1), p1->ColliderOf(*o1, -1), trigger,
-                ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), ToGlm(pt.m_normalWorldOnB),
-                pt.getDistance(), impulse);
+            Add(p0->ColliderOf(*o0, -1), p1->ColliderOf(*o1, -1), false,
+                ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
+                ToGlm(pt.m_normalWorldOnB), pt.getDistance(), impulse);
             continue;
         }
         for (int k = 0; k < points; ++k) {
             const btManifoldPoint& pt = m->getContactPoint(k);
-            if (trigger && pt.getDistance() > 0.0f) {
-                continue;
-            }
-            Add(p0->ColliderOf(*o0, pt.m_index0), p1->ColliderOf(*o1, pt.m_index1), trigger,
-                ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f), ToGlm(pt.m_normalWorldOnB),
-                pt.getDistance(), pt.getAppliedImpulse());
+            Add(p0->ColliderOf(*o0, pt.m_index0), p1->ColliderOf(*o1, pt.m_index1), false,
+                ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
+                ToGlm(pt.m_normalWorldOnB), pt.getDistance(), pt.getAppliedImpulse());
         }
     }
+}
+
+void ContactTracker::Collect(btDispatcher& dispatcher, btOverlappingPairCache& pairs) {
+    current_.clear();
+    CollectTriggers(pairs);
+    CollectContacts(dispatcher);
     // One record per pair: the deepest contact, the impulses summed.
     std::sort(current_.begin(), current_.end(), Before);
     size_t out = 0;

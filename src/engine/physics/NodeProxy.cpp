@@ -41,19 +41,22 @@ std::unique_ptr<btCollisionShape> MakeShape(const ShapeDesc& d) {
             break;
     }
     // A margin larger than a fifth of the smallest half size would eat into thin shapes.
-    const float smallest = d.kind == ShapeKind::Box ? std::min({d.halfExtents.x, d.halfExtents.y, d.halfExtents.z})
-                                                    : std::min(d.radius, d.halfHeight);
+    const float smallest = d.kind == ShapeKind::Box
+                               ? std::min({d.halfExtents.x, d.halfExtents.y, d.halfExtents.z})
+                               : std::min(d.radius, d.halfHeight);
     shape->setMargin(std::min(kMargin, 0.2f * smallest));
     return shape;
 }
 
 bool Finite(const NodePose& p) {
-    return IsFinite(p.position) && IsFinite(p.scale) && std::isfinite(p.rotation.x) && std::isfinite(p.rotation.y) &&
-           std::isfinite(p.rotation.z) && std::isfinite(p.rotation.w);
+    return IsFinite(p.position) && IsFinite(p.scale) && std::isfinite(p.rotation.x) &&
+           std::isfinite(p.rotation.y) && std::isfinite(p.rotation.z) && std::isfinite(p.rotation.w);
 }
 
 // Bullet's damping is the fraction of velocity lost per second: (1 - d)^t = e^(-drag t).
-float Damping(float drag) { return 1.0f - std::exp(-drag); }
+float Damping(float drag) {
+    return 1.0f - std::exp(-drag);
+}
 
 btVector3 LinearFactor(RigidbodyConstraints c) {
     return btVector3(HasAll(c, RigidbodyConstraints::FreezePositionX) ? 0.0f : 1.0f,
@@ -84,13 +87,26 @@ NodeProxy::NodeProxy(Node& node) : node_(node) {}
 
 NodeProxy::~NodeProxy() = default;
 
-bool NodeProxy::HasDynamicBody() const { return body && body->rigid_ && !body->isKinematic_; }
+bool NodeProxy::HasDynamicBody() const {
+    return body && body->rigid_ && !body->isKinematic_;
+}
 
 glm::vec3 NodeProxy::ColliderPosition(const Collider& c) const {
     return pose_.position + pose_.rotation * (c.center_ * pose_.scale);
 }
 
-btCollisionObject* NodeProxy::BodyObject() const { return body ? body->rigid_.get() : nullptr; }
+PlacedShape NodeProxy::Placed(const Collider& c) {
+    const btTransform& t = c.carrier_->getWorldTransform();
+    PlacedShape s;
+    s.desc = c.scaled_;
+    s.rotation = ToGlm(t.getRotation());
+    s.position = ToGlm(t.getOrigin()) + s.rotation * c.offset_;
+    return s;
+}
+
+btCollisionObject* NodeProxy::BodyObject() const {
+    return body ? body->rigid_.get() : nullptr;
+}
 
 Collider* NodeProxy::ColliderOf(const btCollisionObject& object, int childIndex) const {
     const int own = object.getUserIndex();
@@ -100,8 +116,9 @@ Collider* NodeProxy::ColliderOf(const btCollisionObject& object, int childIndex)
     if (solids.size() == 1) {
         return solids[0];
     }
-    return childIndex >= 0 && childIndex < static_cast<int>(solids.size()) ? solids[static_cast<size_t>(childIndex)]
-                                                                           : nullptr;
+    return childIndex >= 0 && childIndex < static_cast<int>(solids.size())
+               ? solids[static_cast<size_t>(childIndex)]
+               : nullptr;
 }
 
 bool NodeProxy::Build(btDiscreteDynamicsWorld& world, const std::array<uint32_t, 32>& layerMasks) {
@@ -150,7 +167,8 @@ bool NodeProxy::Build(btDiscreteDynamicsWorld& world, const std::array<uint32_t,
             auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(solids.size()));
             for (Collider* c : solids) {
                 c->offset_ = c->center_ * pose_.scale - comOffset_;
-                compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(c->offset_)), c->shape_.get());
+                compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(c->offset_)),
+                                        c->shape_.get());
             }
             shape = compound.get();
             body->ownShape_ = std::move(compound);
@@ -301,7 +319,8 @@ void NodeProxy::WriteBack(btDiscreteDynamicsWorld& world) {
     const glm::quat rotation =
         HasAll(c, RigidbodyConstraints::FreezeRotation) ? pose_.rotation : ToGlm(t.getRotation());
     glm::vec3 position = ToGlm(t.getOrigin()) - rotation * comOffset_;
-    const RigidbodyConstraints axes[3] = {RigidbodyConstraints::FreezePositionX, RigidbodyConstraints::FreezePositionY,
+    const RigidbodyConstraints axes[3] = {RigidbodyConstraints::FreezePositionX,
+                                          RigidbodyConstraints::FreezePositionY,
                                           RigidbodyConstraints::FreezePositionZ};
     for (int i = 0; i < 3; ++i) {
         if (HasAll(c, axes[i])) {

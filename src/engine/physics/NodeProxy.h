@@ -71,6 +71,8 @@ public:
     Collider* ColliderOf(const btCollisionObject& object, int childIndex) const;
     /// The Bullet body carrying the solid colliders, when built with a Rigidbody.
     btCollisionObject* BodyObject() const;
+    /// A built collider's shape where physics has it now.
+    static PlacedShape Placed(const Collider& c);
 
     Rigidbody* body = nullptr;
     std::vector<Collider*> colliders;  ///< Enabled colliders, ascending id.

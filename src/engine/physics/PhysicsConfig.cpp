@@ -22,7 +22,9 @@ std::array<uint32_t, 32>& Table() {
     return table;
 }
 
-bool ValidLayer(int layer) { return layer >= 0 && layer < 32; }
+bool ValidLayer(int layer) {
+    return layer >= 0 && layer < 32;
+}
 
 void Apply(std::array<uint32_t, 32>& t, int a, int b, bool collides) {
     if (collides) {
@@ -36,9 +38,13 @@ void Apply(std::array<uint32_t, 32>& t, int a, int b, bool collides) {
 
 }  // namespace
 
-uint32_t PhysicsConfig::CollisionMask(int layer) { return ValidLayer(layer) ? Table()[layer] : 0u; }
+uint32_t PhysicsConfig::CollisionMask(int layer) {
+    return ValidLayer(layer) ? Table()[layer] : 0u;
+}
 
-bool PhysicsConfig::Collides(int a, int b) { return ValidLayer(a) && ValidLayer(b) && (Table()[a] >> b & 1u); }
+bool PhysicsConfig::Collides(int a, int b) {
+    return ValidLayer(a) && ValidLayer(b) && (Table()[a] >> b & 1u);
+}
 
 void PhysicsConfig::SetCollides(int a, int b, bool collides) {
     if (!ValidLayer(a) || !ValidLayer(b)) {
@@ -49,9 +55,13 @@ void PhysicsConfig::SetCollides(int a, int b, bool collides) {
     Apply(Table(), a, b, collides);
 }
 
-const std::array<uint32_t, 32>& PhysicsConfig::Matrix() { return Table(); }
+const std::array<uint32_t, 32>& PhysicsConfig::Matrix() {
+    return Table();
+}
 
-void PhysicsConfig::Reset() { Table().fill(kAll); }
+void PhysicsConfig::Reset() {
+    Table().fill(kAll);
+}
 
 bool LoadPhysicsConfig(const std::string& path, std::vector<std::string>& errors) {
     const size_t errorsBefore = errors.size();

@@ -24,7 +24,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-double Seconds(Clock::time_point from, Clock::time_point to) { return std::chrono::duration<double>(to - from).count(); }
+double Seconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
 
 // Which Bullet pairs are worth a narrow phase: the layers must collide, the two objects must belong to
 // different nodes, and something must come of the contact. A trigger reports only when one of the two
@@ -49,14 +51,16 @@ struct PairFilter final : btOverlapFilterCallback {
     }
 };
 
-PlacedShape Placed(const Collider& c, const btCollisionObject& carrier, const glm::vec3& offset,
-                   const ShapeDesc& desc) {
-    const btTransform& t = carrier.getWorldTransform();
-    PlacedShape s;
-    s.desc = desc;
-    s.rotation = ToGlm(t.getRotation());
-    s.position = ToGlm(t.getOrigin()) + s.rotation * offset;
-    return s;
+// Trigger pairs skip Bullet's narrow phase: they need no contact points, and a crowd standing deep inside
+// a trigger would send every pair through the costly penetration solver each step. ContactTracker tests
+// them exactly after the step instead.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if ((o0->getUserIndex2() | o1->getUserIndex2()) & kRoleTrigger) {
+        return;
+    }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
 }
 
 bool SphereTouchesBox(const btDbvtVolume& v, const glm::vec3& c, float r) {
@@ -100,6 +104,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), layerMasks_(PhysicsCon
     info.m_defaultMaxCollisionAlgorithmPoolSize = kPoolSize;
     config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+    dispatcher_->setNearCallback(NearCallback);
     broadphase_ = std::make_unique<btDbvtBroadphase>();
     solver_ = std::make_unique<PooledImpulseSolver>();
     filter_ = std::make_unique<PairFilter>();
@@ -128,7 +133,9 @@ void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
     world_->setGravity(ToBt(gravity));
 }
 
-int PhysicsWorld::ObjectCount() const { return world_->getNumCollisionObjects(); }
+int PhysicsWorld::ObjectCount() const {
+    return world_->getNumCollisionObjects();
+}
 
 NodeProxy& PhysicsWorld::ProxyFor(Node& node) {
     auto it = byNode_.find(&node);
@@ -237,14 +244,16 @@ void PhysicsWorld::FlushForQuery() {
     RefreshBounds();
 }
 
-void PhysicsWorld::SyncMoved() {
+void PhysicsWorld::SyncMoved(bool refreshListeners) {
     for (auto& owned : proxies_) {
         NodeProxy& p = *owned;
-        unsigned hooks = 0;
-        for (const auto& c : p.GetNode().Components()) {
-            hooks |= c->HookMask();
+        if (refreshListeners) {
+            unsigned hooks = 0;
+            for (const auto& c : p.GetNode().Components()) {
+                hooks |= c->HookMask();
+            }
+            p.listenMask = hooks & (kHookTrigger | kHookCollision);
         }
-        p.listenMask = hooks & (kHookTrigger | kHookCollision);
         if (!p.Built()) {
             continue;
         }
@@ -260,7 +269,7 @@ void PhysicsWorld::SyncMoved() {
 
 void PhysicsWorld::SyncTransforms() {
     Flush();
-    SyncMoved();
+    SyncMoved(false);
 }
 
 void PhysicsWorld::RefreshBounds() {
@@ -278,18 +287,20 @@ void PhysicsWorld::OnFixedStep() {
     // 1. Colliders and bodies changed since the last step reach Bullet.
     Flush();
     // 2. Nodes moved by code teleport their objects.
-    SyncMoved();
+    SyncMoved(true);
     // 3. Exactly one Bullet step.
     const Clock::time_point bulletStart = Clock::now();
     world_->stepSimulation(kFixedStep, 0, kFixedStep);
     const Clock::time_point bulletEnd = Clock::now();
-    // 4. Dynamic bodies write their poses back; their broadphase bounds are refreshed when a query needs them.
+    // 4. Dynamic bodies write their poses back; their broadphase bounds are refreshed when a query needs
+    // them.
     for (auto& p : proxies_) {
         p->WriteBack(*world_);
     }
+    SyncMoved(false);
     boundsStale_ = true;
     // 5. Trigger and contact hooks.
-    tracker_.Collect(*dispatcher_);
+    tracker_.Collect(*dispatcher_, *broadphase_->getOverlappingPairCache());
     tracker_.Dispatch();
 
     const Clock::time_point end = Clock::now();
@@ -322,13 +333,15 @@ void PhysicsWorld::Traverse(const btDbvtNode* root, Overlaps&& overlaps, Visit&&
             stack_.push_back(n->childs[0]);
             stack_.push_back(n->childs[1]);
         } else {
-            visit(*static_cast<const btCollisionObject*>(static_cast<btBroadphaseProxy*>(n->data)->m_clientObject));
+            visit(*static_cast<const btCollisionObject*>(
+                static_cast<btBroadphaseProxy*>(n->data)->m_clientObject));
         }
     }
 }
 
 template <class Overlaps, class Visit>
-void PhysicsWorld::VisitColliders(Overlaps&& overlaps, uint32_t layerMask, TriggerQuery triggers, Visit&& visit) {
+void PhysicsWorld::VisitColliders(Overlaps&& overlaps, uint32_t layerMask, TriggerQuery triggers,
+                                  Visit&& visit) {
     FlushForQuery();
     auto onObject = [&](const btCollisionObject& o) {
         const auto* p = static_cast<const NodeProxy*>(o.getUserPointer());
@@ -337,7 +350,7 @@ void PhysicsWorld::VisitColliders(Overlaps&& overlaps, uint32_t layerMask, Trigg
         }
         auto consider = [&](Collider* c) {
             if (c && !(c->IsTrigger() && triggers == TriggerQuery::Ignore)) {
-                visit(*c, Placed(*c, o, c->offset_, c->scaled_));
+                visit(*c, NodeProxy::Placed(*c));
             }
         };
         if (o.getUserIndex() >= 0) {
@@ -360,7 +373,8 @@ void PhysicsWorld::OverlapSphere(const glm::vec3& centre, float radius, uint32_t
         Log::Error("PhysicsWorld::OverlapSphere: the centre must be finite and the radius finite and >= 0");
         return;
     }
-    VisitColliders([&](const btDbvtVolume& v) { return SphereTouchesBox(v, centre, radius); }, layerMask, triggers,
+    VisitColliders([&](const btDbvtVolume& v) { return SphereTouchesBox(v, centre, radius); }, layerMask,
+                   triggers,
                    [&](Collider& c, const PlacedShape& s) {
                        if (SphereTouches(s, centre, radius)) {
                            out.push_back(&c);
@@ -376,13 +390,15 @@ void PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& directio
     if (!IsFinite(origin) || !IsFinite(direction) || !(length > 0.0f) || std::isnan(maxDistance) ||
         maxDistance < 0.0f) {
         Log::Error(
-            "PhysicsWorld::RaycastAll: the origin and direction must be finite, the direction non-zero and the "
+            "PhysicsWorld::RaycastAll: the origin and direction must be finite, the direction non-zero and "
+            "the "
             "distance >= 0");
         return;
     }
     const glm::vec3 d = direction / length;
     VisitColliders([&](const btDbvtVolume& v) { return RayTouchesBox(v, origin, d, maxDistance); }, layerMask,
-                   triggers, [&](Collider& c, const PlacedShape& s) {
+                   triggers,
+                   [&](Collider& c, const PlacedShape& s) {
                        RaycastHit hit;
                        if (RayHits(s, origin, d, maxDistance, hit.distance, hit.normal)) {
                            hit.collider = &c;

@@ -38,9 +38,14 @@ enum class TriggerQuery { Include, Ignore };
 ///  2. Every node moved by code (itself or through a parent) since the last step has its objects
 ///     teleported to its world pose; a new scale or layer rebuilds them.
 ///  3. Bullet advances exactly one step of 0.02 s.
-///  4. Dynamic bodies write their pose back to their nodes.
+///  4. Dynamic bodies write their pose back to their nodes; objects on nodes that moved with them
+///     (colliders on child nodes of a body) follow at once.
 ///  5. Trigger Enter / Stay / Exit and contact Enter hooks run (see ContactTracker for the order).
 /// The same inputs give bit-identical results: every list physics keeps is in creation order.
+///
+/// A collider leaving the world (disabled, node switched off or destroyed) ends its trigger pairs at that
+/// moment: the other side hears `OnTriggerExit` from inside the leaver's `OnDisable`, while the leaver is
+/// still valid. Components of a node being destroyed hear no more physics hooks.
 ///
 /// Queries test the colliders where physics has them: as of the last step, plus colliders enabled since
 /// (at their node's current pose). A node moved by code since the last step is found at its old place
@@ -74,8 +79,9 @@ public:
     /// Every collider the ray enters within `maxDistance` metres (infinity allowed), sorted by distance, then
     /// collider id. `direction` need not be unit length. A collider containing the origin is not hit. A
     /// zero or non-finite direction, a non-finite origin or a negative or NaN distance is a logged error.
-    void RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
-                    std::vector<RaycastHit>& out, TriggerQuery triggers = TriggerQuery::Include);
+    void RaycastAll(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                    uint32_t layerMask, std::vector<RaycastHit>& out,
+                    TriggerQuery triggers = TriggerQuery::Include);
     /// The first hit of `RaycastAll`, if any.
     bool Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, uint32_t layerMask,
                  RaycastHit& hit, TriggerQuery triggers = TriggerQuery::Include);
@@ -111,7 +117,7 @@ private:
     void RemoveIfEmpty(NodeProxy& p);
     void FlushForQuery();
     void Flush();
-    void SyncMoved();
+    void SyncMoved(bool refreshListeners);
     void RefreshBounds();
     template <class Overlaps, class Visit>
     void Traverse(const btDbvtNode* root, Overlaps&& overlaps, Visit&& visit);

@@ -14,8 +14,9 @@ void Headroom(btAlignedObjectArray<T>& array, int needed) {
 
 }  // namespace
 
-btScalar PooledImpulseSolver::solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
-                                         int numManifolds, btTypedConstraint** constraints, int numConstraints,
+btScalar PooledImpulseSolver::solveGroup(btCollisionObject** bodies, int numBodies,
+                                         btPersistentManifold** manifolds, int numManifolds,
+                                         btTypedConstraint** constraints, int numConstraints,
                                          const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
                                          btDispatcher* dispatcher) {
     // A manifold holds at most 4 contacts, each with up to 2 friction directions.
@@ -24,8 +25,9 @@ btScalar PooledImpulseSolver::solveGroup(btCollisionObject** bodies, int numBodi
     Headroom(m_orderTmpConstraintPool, contacts);
     Headroom(m_orderFrictionConstraintPool, 2 * contacts);
     Headroom(m_tmpConstraintSizesPool, numConstraints);
-    return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds, constraints,
-                                                           numConstraints, info, debugDrawer, dispatcher);
+    return btSequentialImpulseConstraintSolver::solveGroup(bodies, numBodies, manifolds, numManifolds,
+                                                           constraints, numConstraints, info, debugDrawer,
+                                                           dispatcher);
 }
 
 }  // namespace th

@@ -9,9 +9,10 @@ namespace th {
 /// would reallocate now and then in the middle of play; doubling makes that a handful of times overall.
 class PooledImpulseSolver final : public btSequentialImpulseConstraintSolver {
 public:
-    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds, int numManifolds,
-                        btTypedConstraint** constraints, int numConstraints, const btContactSolverInfo& info,
-                        btIDebugDraw* debugDrawer, btDispatcher* dispatcher) override;
+    btScalar solveGroup(btCollisionObject** bodies, int numBodies, btPersistentManifold** manifolds,
+                        int numManifolds, btTypedConstraint** constraints, int numConstraints,
+                        const btContactSolverInfo& info, btIDebugDraw* debugDrawer,
+                        btDispatcher* dispatcher) override;
 };
 
 }  // namespace th

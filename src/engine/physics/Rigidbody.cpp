@@ -15,7 +15,9 @@
 
 namespace th {
 namespace {
-bool Axis(RigidbodyConstraints c, RigidbodyConstraints flag) { return HasAll(c, flag); }
+bool Axis(RigidbodyConstraints c, RigidbodyConstraints flag) {
+    return HasAll(c, flag);
+}
 }  // namespace
 
 Rigidbody::Rigidbody() = default;
@@ -29,7 +31,8 @@ void Rigidbody::NotifyChanged() {
 
 void Rigidbody::SetMass(float kg) {
     if (!std::isfinite(kg) || kg <= 0.0f) {
-        Log::Error("Rigidbody '" + GetNode().Name() + "': mass must be finite and > 0; the old value is kept");
+        Log::Error("Rigidbody '" + GetNode().Name() +
+                   "': mass must be finite and > 0; the old value is kept");
         return;
     }
     if (kg != mass_) {
@@ -40,7 +43,8 @@ void Rigidbody::SetMass(float kg) {
 
 void Rigidbody::SetDrag(float perSecond) {
     if (!std::isfinite(perSecond) || perSecond < 0.0f) {
-        Log::Error("Rigidbody '" + GetNode().Name() + "': drag must be finite and >= 0; the old value is kept");
+        Log::Error("Rigidbody '" + GetNode().Name() +
+                   "': drag must be finite and >= 0; the old value is kept");
         return;
     }
     if (perSecond != drag_) {
@@ -84,16 +88,22 @@ void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
 }
 
 glm::vec3 Rigidbody::MaskLinear(glm::vec3 v) const {
-    if (Axis(constraints_, RigidbodyConstraints::FreezePositionX)) v.x = 0.0f;
-    if (Axis(constraints_, RigidbodyConstraints::FreezePositionY)) v.y = 0.0f;
-    if (Axis(constraints_, RigidbodyConstraints::FreezePositionZ)) v.z = 0.0f;
+    if (HasAll(constraints_, RigidbodyConstraints::FreezePositionX))
+        v.x = 0.0f;
+    if (HasAll(constraints_, RigidbodyConstraints::FreezePositionY))
+        v.y = 0.0f;
+    if (HasAll(constraints_, RigidbodyConstraints::FreezePositionZ))
+        v.z = 0.0f;
     return v;
 }
 
 glm::vec3 Rigidbody::MaskAngular(glm::vec3 v) const {
-    if (Axis(constraints_, RigidbodyConstraints::FreezeRotationX)) v.x = 0.0f;
-    if (Axis(constraints_, RigidbodyConstraints::FreezeRotationY)) v.y = 0.0f;
-    if (Axis(constraints_, RigidbodyConstraints::FreezeRotationZ)) v.z = 0.0f;
+    if (HasAll(constraints_, RigidbodyConstraints::FreezeRotationX))
+        v.x = 0.0f;
+    if (HasAll(constraints_, RigidbodyConstraints::FreezeRotationY))
+        v.y = 0.0f;
+    if (HasAll(constraints_, RigidbodyConstraints::FreezeRotationZ))
+        v.z = 0.0f;
     return v;
 }
 
@@ -154,7 +164,9 @@ void Rigidbody::AddImpulse(const glm::vec3& newtonSeconds) {
     SetVelocity(Velocity() + newtonSeconds / mass_);
 }
 
-bool Rigidbody::IsSleeping() const { return rigid_ && !rigid_->isActive(); }
+bool Rigidbody::IsSleeping() const {
+    return rigid_ && !rigid_->isActive();
+}
 
 void Rigidbody::WakeUp() {
     if (rigid_) {

@@ -104,8 +104,8 @@ private:
     glm::vec3 MaskAngular(glm::vec3 v) const;
     void NotifyChanged();
 
-    float mass_ = 1.0f;           ///< kg, > 0
-    float drag_ = 0.0f;           ///< 1/s, >= 0
+    float mass_ = 1.0f;          ///< kg, > 0
+    float drag_ = 0.0f;          ///< 1/s, >= 0
     float angularDrag_ = 0.05f;  ///< 1/s, >= 0
     bool useGravity_ = true;
     bool isKinematic_ = false;
@@ -120,7 +120,8 @@ private:
     glm::vec3 pendingForce_{0.0f};
     // Built state, managed by NodeProxy.
     std::unique_ptr<btRigidBody> rigid_;
-    std::unique_ptr<btCollisionShape> ownShape_;  // Compound or empty shape; null when one collider's shape serves.
+    std::unique_ptr<btCollisionShape>
+        ownShape_;  // Compound or empty shape; null when one collider's shape serves.
 };
 
 }  // namespace th

@@ -234,8 +234,12 @@ bool SphereTouches(const PlacedShape& shape, const glm::vec3& centre, float radi
     return false;
 }
 
-bool RayHits(const PlacedShape& shape, const glm::vec3& origin, const glm::vec3& unitDirection, float maxDistance,
-             float& distance, glm::vec3& normal) {
+bool ContainsPoint(const PlacedShape& shape, const glm::vec3& point) {
+    return InsideShape(shape.desc, glm::conjugate(shape.rotation) * (point - shape.position));
+}
+
+bool RayHits(const PlacedShape& shape, const glm::vec3& origin, const glm::vec3& unitDirection,
+             float maxDistance, float& distance, glm::vec3& normal) {
     const glm::quat inv = glm::conjugate(shape.rotation);
     const glm::vec3 o = inv * (origin - shape.position);
     const glm::vec3 d = inv * unitDirection;

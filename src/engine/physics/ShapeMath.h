@@ -38,9 +38,12 @@ ShapeDesc ScaleShape(const ShapeDesc& local, const glm::vec3& scale);
 /// count). Exact for every kind: it measures the distance from the sphere's centre to the shape.
 bool SphereTouches(const PlacedShape& shape, const glm::vec3& centre, float radius);
 
+/// True when `point` lies inside the solid shape (on the surface counts as outside).
+bool ContainsPoint(const PlacedShape& shape, const glm::vec3& point);
+
 /// Where a ray first enters the shape, at `distance` in [0, maxDistance] along `unitDirection`, with the
 /// outward surface `normal` (unit, world) there. A ray that starts inside the shape does not hit it.
-bool RayHits(const PlacedShape& shape, const glm::vec3& origin, const glm::vec3& unitDirection, float maxDistance,
-             float& distance, glm::vec3& normal);
+bool RayHits(const PlacedShape& shape, const glm::vec3& origin, const glm::vec3& unitDirection,
+             float maxDistance, float& distance, glm::vec3& normal);
 
 }  // namespace th

@@ -19,7 +19,8 @@ public:
         glm::vec3 to = target - GetTransform().Position();
         to.y = 0.0f;
         const float distance = glm::length(to);
-        const glm::vec3 walk = distance > 1e-3f ? to / distance * speed * std::min(1.0f, distance) : glm::vec3(0.0f);
+        const glm::vec3 walk =
+            distance > 1e-3f ? to / distance * speed * std::min(1.0f, distance) : glm::vec3(0.0f);
         rb->SetVelocity(glm::vec3(walk.x, rb->Velocity().y, walk.z));
     }
 };

@@ -11,10 +11,10 @@ namespace {
 class PhysicsConfigTest : public PhysicsTest {
 protected:
     std::string Write(const std::string& text) {
-        const std::string path = (std::filesystem::temp_directory_path() /
-                                  ("tidehop-physics-" + std::to_string(::getpid()) + "-" +
-                                   std::to_string(written.size()) + ".json"))
-                                     .string();
+        const std::string path =
+            (std::filesystem::temp_directory_path() / ("tidehop-physics-" + std::to_string(::getpid()) + "-" +
+                                                       std::to_string(written.size()) + ".json"))
+                .string();
         std::ofstream(path) << text;
         written.push_back(path);
         return path;
@@ -31,7 +31,8 @@ protected:
 TEST_F(PhysicsConfigTest, LoadsLayerNamesByPositionAndTheIgnoredPairs) {
     std::vector<std::string> errors;
     ASSERT_TRUE(LoadPhysicsConfig(
-        Write(R"({"layers": ["Default", "People", "", "Water"], "ignore": [["People", "Water"], ["Water", "Water"]]})"),
+        Write(
+            R"({"layers": ["Default", "People", "", "Water"], "ignore": [["People", "Water"], ["Water", "Water"]]})"),
         errors));
     EXPECT_TRUE(errors.empty());
     EXPECT_EQ(Layers::IndexOf("People"), 1);
@@ -57,7 +58,8 @@ TEST_F(PhysicsConfigTest, ABodyOnAnIgnoredLayerFallsThroughTheFloor) {
     ASSERT_TRUE(LoadPhysicsConfig(Write(R"({"layers": ["Default", "People", "Water"],
                                             "ignore": [["People", "Water"]]})"),
                                   errors));
-    auto drop = [&](int layer) {
+    // The ball starts on `layer` and moves to `laterLayer` after `switchFrames` frames.
+    auto drop = [&](int layer, int laterLayer = -1, int switchFrames = 0) {
         Scene s;
         Node* floor = s.CreateNode("Floor");
         floor->SetLayer(2);
@@ -68,11 +70,16 @@ TEST_F(PhysicsConfigTest, ABodyOnAnIgnoredLayerFallsThroughTheFloor) {
         ball->GetTransform().SetLocalPosition(glm::vec3(0, 1, 0));
         ball->AddComponent<SphereCollider>();
         ball->AddComponent<Rigidbody>();
+        s.RunFrames(switchFrames);
+        if (laterLayer >= 0) {
+            ball->SetLayer(laterLayer);
+        }
         s.RunFrames(90);
         return ball->GetTransform().Position().y;
     };
     EXPECT_NEAR(drop(0), 0.5f, 0.02f);
     EXPECT_LT(drop(1), -5.0f);
+    EXPECT_LT(drop(0, 1, 60), -5.0f) << "a layer changed at run time takes effect at the next step";
 }
 
 struct BadConfig {
@@ -85,7 +92,8 @@ class PhysicsConfigErrorTest : public PhysicsConfigTest, public ::testing::WithP
 
 TEST_P(PhysicsConfigErrorTest, NamesThePathAndChangesNothing) {
     std::vector<std::string> errors;
-    ASSERT_TRUE(LoadPhysicsConfig(Write(R"({"layers": ["Default", "Keep"], "ignore": [["Keep", "Keep"]]})"), errors));
+    ASSERT_TRUE(
+        LoadPhysicsConfig(Write(R"({"layers": ["Default", "Keep"], "ignore": [["Keep", "Keep"]]})"), errors));
     const std::string path = Write(GetParam().text);
     EXPECT_FALSE(LoadPhysicsConfig(path, errors));
     ASSERT_EQ(errors.size(), 1u);
@@ -98,13 +106,16 @@ INSTANTIATE_TEST_SUITE_P(
     Files, PhysicsConfigErrorTest,
     ::testing::Values(
         BadConfig{"NotJson", "{", "/: not valid JSON"},
-        BadConfig{"UnknownKey", R"({"layer": []})", "/layer: unknown key (expected \"layers\" or \"ignore\")"},
+        BadConfig{"UnknownKey", R"({"layer": []})",
+                  "/layer: unknown key (expected \"layers\" or \"ignore\")"},
         BadConfig{"FirstNotDefault", R"({"layers": ["People"]})", "/layers/0: layer 0 must be \"Default\""},
-        BadConfig{"Duplicate", R"({"layers": ["Default", "A", "A"]})", "/layers/2: layer name \"A\" is used twice"},
+        BadConfig{"Duplicate", R"({"layers": ["Default", "A", "A"]})",
+                  "/layers/2: layer name \"A\" is used twice"},
         BadConfig{"NotAName", R"({"layers": ["Default", 3]})", "/layers/1: expected a layer name (string)"},
         BadConfig{"UnknownInIgnore", R"({"layers": ["Default", "A"], "ignore": [["A", "B"]]})",
                   "/ignore/0/1: no layer named \"B\" in /layers"},
-        BadConfig{"IgnoreNotPair", R"({"ignore": [["Default"]]})", "/ignore/0: expected a pair of layer names"}),
+        BadConfig{"IgnoreNotPair", R"({"ignore": [["Default"]]})",
+                  "/ignore/0: expected a pair of layer names"}),
     [](const ::testing::TestParamInfo<BadConfig>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -59,13 +59,18 @@ INSTANTIATE_TEST_SUITE_P(
         OverlapCase{"CapsuleBoundsCornerMissed", {ShapeKind::Capsule}, {0.55f, 1.05f, 0.55f}, 0.2f, false},
         OverlapCase{"BoxCornerReached", {ShapeKind::Box}, {0.6f, 0.6f, 0.6f}, 0.2f, true},
         OverlapCase{"BoxCornerMissed", {ShapeKind::Box}, {0.62f, 0.62f, 0.62f}, 0.2f, false},
-        OverlapCase{"TurnedBoxFaceMissed", {ShapeKind::Box, {0.0f, 45.0f, 0.0f}}, {0.6f, 0.0f, 0.6f}, 0.2f, false},
-        OverlapCase{"TurnedBoxCornerReached", {ShapeKind::Box, {0.0f, 45.0f, 0.0f}}, {0.85f, 0.0f, 0.0f}, 0.2f, true},
+        OverlapCase{
+            "TurnedBoxFaceMissed", {ShapeKind::Box, {0.0f, 45.0f, 0.0f}}, {0.6f, 0.0f, 0.6f}, 0.2f, false},
+        OverlapCase{
+            "TurnedBoxCornerReached", {ShapeKind::Box, {0.0f, 45.0f, 0.0f}}, {0.85f, 0.0f, 0.0f}, 0.2f, true},
         OverlapCase{"SphereReached", {ShapeKind::Sphere}, {0.0f, 0.0f, 0.69f}, 0.2f, true},
         OverlapCase{"SphereBoundsCornerMissed", {ShapeKind::Sphere}, {0.45f, 0.45f, 0.45f}, 0.2f, false},
         OverlapCase{"CylinderRimReached", {ShapeKind::Cylinder}, {0.6f, 0.6f, 0.0f}, 0.2f, true},
         OverlapCase{"CylinderRimMissed", {ShapeKind::Cylinder}, {0.65f, 0.65f, 0.0f}, 0.2f, false},
-        OverlapCase{"LyingCylinderSideReached", {ShapeKind::Cylinder, {0.0f, 0.0f, 90.0f}}, {0.0f, 0.69f, 0.0f}, 0.2f,
+        OverlapCase{"LyingCylinderSideReached",
+                    {ShapeKind::Cylinder, {0.0f, 0.0f, 90.0f}},
+                    {0.0f, 0.69f, 0.0f},
+                    0.2f,
                     true},
         OverlapCase{"ZeroRadiusInside", {ShapeKind::Box}, {0.49f, 0.0f, 0.0f}, 0.0f, true}),
     [](const ::testing::TestParamInfo<OverlapCase>& info) { return std::string(info.param.name); });
@@ -104,18 +109,35 @@ const float kInfinity = std::numeric_limits<float>::infinity();
 INSTANTIATE_TEST_SUITE_P(
     Shapes, RayHitTest,
     ::testing::Values(
-        RayCase{"BoxFromAbove", {ShapeKind::Box}, {0.2f, 5.0f, 0.1f}, {0, -1, 0}, 10.0f, true, 3.5f, {0, 1, 0}},
+        RayCase{
+            "BoxFromAbove", {ShapeKind::Box}, {0.2f, 5.0f, 0.1f}, {0, -1, 0}, 10.0f, true, 3.5f, {0, 1, 0}},
         // Turned 45 degrees, the box's -X face looks toward (-1, 0, 1) and lies 0.5 m from its centre.
-        RayCase{"TurnedBoxFace", {ShapeKind::Box, {0, 45, 0}}, {-5, 1, 0.2f}, {1, 0, 0}, 10.0f, true,
-                5.2f - std::sqrt(0.5f), glm::normalize(glm::vec3(-1, 0, 1))},
-        RayCase{"SphereFromSide", {ShapeKind::Sphere}, {-5, 1, 0}, {2, 0, 0}, kInfinity, true, 4.5f, {-1, 0, 0}},
-        RayCase{"CapsuleCapFromAbove", {ShapeKind::Capsule}, {0, 5, 0}, {0, -1, 0}, 10.0f, true, 3.0f, {0, 1, 0}},
+        RayCase{"TurnedBoxFace",
+                {ShapeKind::Box, {0, 45, 0}},
+                {-5, 1, 0.2f},
+                {1, 0, 0},
+                10.0f,
+                true,
+                5.2f - std::sqrt(0.5f),
+                glm::normalize(glm::vec3(-1, 0, 1))},
+        RayCase{
+            "SphereFromSide", {ShapeKind::Sphere}, {-5, 1, 0}, {2, 0, 0}, kInfinity, true, 4.5f, {-1, 0, 0}},
+        RayCase{
+            "CapsuleCapFromAbove", {ShapeKind::Capsule}, {0, 5, 0}, {0, -1, 0}, 10.0f, true, 3.0f, {0, 1, 0}},
         RayCase{"CapsuleSide", {ShapeKind::Capsule}, {0, 1.4f, -5}, {0, 0, 1}, 10.0f, true, 4.5f, {0, 0, -1}},
-        RayCase{"CylinderTopFace", {ShapeKind::Cylinder}, {0.3f, 5, 0}, {0, -1, 0}, 10.0f, true, 3.5f, {0, 1, 0}},
-        RayCase{"CylinderSide", {ShapeKind::Cylinder}, {5, 1.2f, 0}, {-1, 0, 0}, 10.0f, true, 4.5f, {1, 0, 0}},
+        RayCase{
+            "CylinderTopFace", {ShapeKind::Cylinder}, {0.3f, 5, 0}, {0, -1, 0}, 10.0f, true, 3.5f, {0, 1, 0}},
+        RayCase{
+            "CylinderSide", {ShapeKind::Cylinder}, {5, 1.2f, 0}, {-1, 0, 0}, 10.0f, true, 4.5f, {1, 0, 0}},
         RayCase{"TooShort", {ShapeKind::Box}, {0, 5, 0}, {0, -1, 0}, 3.4f, false, 0, {}},
-        RayCase{"PassesBesideCapsuleBoundsCorner", {ShapeKind::Capsule}, {0.45f, 5, 0.45f}, {0, -1, 0}, 10.0f, false,
-                0, {}},
+        RayCase{"PassesBesideCapsuleBoundsCorner",
+                {ShapeKind::Capsule},
+                {0.45f, 5, 0.45f},
+                {0, -1, 0},
+                10.0f,
+                false,
+                0,
+                {}},
         RayCase{"StartsInside", {ShapeKind::Sphere}, {0, 1, 0}, {0, -1, 0}, 10.0f, false, 0, {}}),
     [](const ::testing::TestParamInfo<RayCase>& info) { return std::string(info.param.name); });
 

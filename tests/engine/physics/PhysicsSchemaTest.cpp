@@ -13,8 +13,8 @@ protected:
         RegisterPhysicsComponents(registry);
     }
     TemplateRef Load(const std::string& components, std::vector<std::string>& errors) {
-        return library.LoadText("soldier.json", R"({"name": "Soldier", "components": [)" + components + "]}", false,
-                                errors);
+        return library.LoadText("soldier.json", R"({"name": "Soldier", "components": [)" + components + "]}",
+                                false, errors);
     }
     ComponentRegistry registry;
     TemplateLibrary library{".", registry};
@@ -40,7 +40,8 @@ TEST_F(PhysicsSchemaTest, DesignerFieldsReachTheComponentsAndPhysics) {
     EXPECT_EQ(rb->Mass(), 70.0f);
     EXPECT_EQ(rb->Drag(), 0.5f);
     EXPECT_TRUE(rb->IsKinematic());
-    EXPECT_EQ(rb->Constraints(), RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionY);
+    EXPECT_EQ(rb->Constraints(),
+              RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionY);
 
     // The capsule lies along Z around (5, 0.75, 0), tips 0.75 m out; the trigger is ignored here.
     std::vector<Collider*> found;
@@ -67,17 +68,17 @@ TEST_P(PhysicsSchemaErrorTest, RefusesTheLoadNamingTheField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, PhysicsSchemaErrorTest,
-    ::testing::Values(BadField{"ZeroBoxSize", R"({"type": "BoxCollider", "size": [1, 0, 1]})", "/components/0/size/1"},
-                      BadField{"NegativeRadius", R"({"type": "SphereCollider", "radius": -1})", "/components/0/radius"},
-                      BadField{"ZeroCapsuleHeight", R"({"type": "CapsuleCollider", "height": 0})",
-                               "/components/0/height"},
-                      BadField{"ZeroCylinderRadius", R"({"type": "CylinderCollider", "radius": 0})",
-                               "/components/0/radius"},
-                      BadField{"ZeroMass", R"({"type": "Rigidbody", "mass": 0})", "/components/0/mass"},
-                      BadField{"UnknownAxis", R"({"type": "CapsuleCollider", "direction": "W"})",
-                               "/components/0/direction"},
-                      BadField{"UnknownConstraint", R"({"type": "Rigidbody", "constraints": ["FreezeTime"]})",
-                               "/components/0/constraints/0"}),
+    ::testing::Values(
+        BadField{"ZeroBoxSize", R"({"type": "BoxCollider", "size": [1, 0, 1]})", "/components/0/size/1"},
+        BadField{"NegativeRadius", R"({"type": "SphereCollider", "radius": -1})", "/components/0/radius"},
+        BadField{"ZeroCapsuleHeight", R"({"type": "CapsuleCollider", "height": 0})", "/components/0/height"},
+        BadField{"ZeroCylinderRadius", R"({"type": "CylinderCollider", "radius": 0})",
+                 "/components/0/radius"},
+        BadField{"ZeroMass", R"({"type": "Rigidbody", "mass": 0})", "/components/0/mass"},
+        BadField{"UnknownAxis", R"({"type": "CapsuleCollider", "direction": "W"})",
+                 "/components/0/direction"},
+        BadField{"UnknownConstraint", R"({"type": "Rigidbody", "constraints": ["FreezeTime"]})",
+                 "/components/0/constraints/0"}),
     [](const ::testing::TestParamInfo<BadField>& info) { return std::string(info.param.name); });
 
 }  // namespace

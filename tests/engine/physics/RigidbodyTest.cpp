@@ -43,6 +43,9 @@ TEST_F(RigidbodyTest, ChildrenOfACarrierMovedByCodeFollowItBeforeTheNextStep) {
     std::vector<Collider*> found;
     World().OverlapSphere(glm::vec3(21, 0.9f, 5), 0.1f, kAll, found);
     EXPECT_TRUE(found.empty()) << "queries see physics as of the last step";
+    World().SyncTransforms();
+    World().OverlapSphere(glm::vec3(20, 0.9f, 4), 0.1f, kAll, found);
+    EXPECT_EQ(Names(found), std::vector<std::string>{"Soldier"}) << "unless the world is synced first";
 
     RunSteps(1);
     for (Collider* c : std::vector<Collider*>{capsule, box}) {
@@ -60,6 +63,22 @@ TEST_F(RigidbodyTest, ChildrenOfACarrierMovedByCodeFollowItBeforeTheNextStep) {
     EXPECT_EQ(Names(found), std::vector<std::string>{"Sensor"});
     World().OverlapSphere(glm::vec3(1, 0.9f, 0), 0.5f, kAll, found);
     EXPECT_TRUE(found.empty()) << "nothing left behind";
+}
+
+TEST_F(RigidbodyTest, AColliderOnAChildOfAFallingBodyKeepsUpWithItEveryStep) {
+    Node* enemy = MakeNode("Enemy", glm::vec3(0, 10, 0));
+    AddSphere(enemy, 0.5f);
+    Add<Rigidbody>(enemy);
+    Node* hitbox = MakeNode("Hitbox", glm::vec3(1, 0, 0), enemy);
+    BoxCollider* box = AddBox(hitbox, glm::vec3(0.5f), true);
+    for (int i = 0; i < 20; ++i) {
+        RunSteps(1);
+        glm::vec3 p;
+        glm::quat q;
+        ASSERT_TRUE(box->GetWorldPose(p, q));
+        EXPECT_NEAR(glm::distance(p, hitbox->GetTransform().Position()), 0.0f, 1e-5f) << "step " << i;
+    }
+    EXPECT_LT(hitbox->GetTransform().Position().y, 9.5f) << "it fell 0.8 m";
 }
 
 TEST_F(RigidbodyTest, ATeleportedDynamicBodyKeepsItsVelocity) {
@@ -142,25 +161,42 @@ const float kInf = std::numeric_limits<float>::infinity();
 INSTANTIATE_TEST_SUITE_P(
     Setters, BadValueTest,
     ::testing::Values(
-        BadValueCase{"BoxZeroSize", [](Node* n) { n->GetComponent<BoxCollider>()->SetSize({0, 1, 1}); },
+        BadValueCase{"BoxZeroSize",
+                     [](Node* n) {
+                         n->GetComponent<BoxCollider>()->SetSize({0, 1, 1});
+                     },
                      [](Node* n) { return n->GetComponent<BoxCollider>()->Size() == glm::vec3(1.0f); }},
-        BadValueCase{"BoxNaNSize", [](Node* n) { n->GetComponent<BoxCollider>()->SetSize({1, kNaN, 1}); },
+        BadValueCase{"BoxNaNSize",
+                     [](Node* n) {
+                         n->GetComponent<BoxCollider>()->SetSize({1, kNaN, 1});
+                     },
                      [](Node* n) { return n->GetComponent<BoxCollider>()->Size() == glm::vec3(1.0f); }},
-        BadValueCase{"SphereNegativeRadius", [](Node* n) { n->GetComponent<SphereCollider>()->SetRadius(-1); },
+        BadValueCase{"SphereNegativeRadius",
+                     [](Node* n) { n->GetComponent<SphereCollider>()->SetRadius(-1); },
                      [](Node* n) { return n->GetComponent<SphereCollider>()->Radius() == 0.5f; }},
-        BadValueCase{"CapsuleInfiniteHeight", [](Node* n) { n->GetComponent<CapsuleCollider>()->SetHeight(kInf); },
+        BadValueCase{"CapsuleInfiniteHeight",
+                     [](Node* n) { n->GetComponent<CapsuleCollider>()->SetHeight(kInf); },
                      [](Node* n) { return n->GetComponent<CapsuleCollider>()->Height() == 2.0f; }},
         BadValueCase{"CylinderZeroRadius", [](Node* n) { n->GetComponent<CylinderCollider>()->SetRadius(0); },
                      [](Node* n) { return n->GetComponent<CylinderCollider>()->Radius() == 0.5f; }},
-        BadValueCase{"CentreNaN", [](Node* n) { n->GetComponent<BoxCollider>()->SetCenter({kNaN, 0, 0}); },
+        BadValueCase{"CentreNaN",
+                     [](Node* n) {
+                         n->GetComponent<BoxCollider>()->SetCenter({kNaN, 0, 0});
+                     },
                      [](Node* n) { return n->GetComponent<BoxCollider>()->Center() == glm::vec3(0.0f); }},
         BadValueCase{"MassZero", [](Node* n) { n->GetComponent<Rigidbody>()->SetMass(0); },
                      [](Node* n) { return n->GetComponent<Rigidbody>()->Mass() == 1.0f; }},
         BadValueCase{"DragNegative", [](Node* n) { n->GetComponent<Rigidbody>()->SetDrag(-1); },
                      [](Node* n) { return n->GetComponent<Rigidbody>()->Drag() == 0.0f; }},
-        BadValueCase{"VelocityInfinite", [](Node* n) { n->GetComponent<Rigidbody>()->SetVelocity({kInf, 0, 0}); },
+        BadValueCase{"VelocityInfinite",
+                     [](Node* n) {
+                         n->GetComponent<Rigidbody>()->SetVelocity({kInf, 0, 0});
+                     },
                      [](Node* n) { return n->GetComponent<Rigidbody>()->Velocity() == glm::vec3(0.0f); }},
-        BadValueCase{"ForceNaN", [](Node* n) { n->GetComponent<Rigidbody>()->AddForce({0, kNaN, 0}); },
+        BadValueCase{"ForceNaN",
+                     [](Node* n) {
+                         n->GetComponent<Rigidbody>()->AddForce({0, kNaN, 0});
+                     },
                      [](Node* n) { return n->GetComponent<Rigidbody>()->Velocity() == glm::vec3(0.0f); }}),
     [](const ::testing::TestParamInfo<BadValueCase>& info) { return std::string(info.param.name); });
 
