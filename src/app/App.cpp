@@ -4,6 +4,7 @@
 
 #include "app/CommandLine.h"
 #include "app/HelpText.h"
+#include "app/RunCommand.h"
 #include "app/SceneCommand.h"
 #include "app/ValidateCommand.h"
 #include "engine/EngineComponents.h"
@@ -44,6 +45,9 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (cl.command == "scene") {
         return RunSceneCommand(cl, out, err);
+    }
+    if (cl.command == "run") {
+        return RunRunCommand(cl, out, err);
     }
     if (cl.command == "validate") {
         return RunValidateCommand(cl, out, err);

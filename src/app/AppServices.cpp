@@ -8,8 +8,10 @@
 
 namespace app {
 
-AppServices::AppServices(std::optional<std::string> dataDirOverride)
-    : dataDir_(th::Paths::UserDataDir(std::move(dataDirOverride))) {
+AppServices::AppServices(std::optional<std::string> dataDirOverride, Default whenAbsent) {
+    if (dataDirOverride || whenAbsent == Default::UserDataDir) {
+        dataDir_ = th::Paths::UserDataDir(std::move(dataDirOverride));
+    }
     if (dataDir_) {
         logFile_ = std::make_unique<th::FileLogSink>(*dataDir_ / "tidehop.log");
         th::Log::AddSink(logFile_.get());

@@ -13,12 +13,20 @@
 namespace app {
 
 /// The platform services of one run of the program: saved settings on SQLite, analytics as JSON lines and
-/// the log file in the user data dir (`--data-dir` or the platform's per-user folder), and a vibration
-/// bridge. Installs them into th::Services for its lifetime and commits the settings when it ends.
+/// the log file in the data dir, and a vibration bridge. Installs them into th::Services for its lifetime
+/// and commits the settings when it ends.
 class AppServices {
 public:
-    /// With no usable data dir everything stays in memory (after a warning) and play goes on.
-    explicit AppServices(std::optional<std::string> dataDirOverride);
+    /// Where the services keep their data when no `--data-dir` is given.
+    enum class Default {
+        UserDataDir,  ///< the platform's per-user folder: the player's own progress
+        MemoryOnly,   ///< nothing on disk: tools that must not touch the player's progress
+    };
+
+    /// `dataDirOverride` (`--data-dir`) wins; without it, `whenAbsent` decides. With no usable data dir
+    /// everything stays in memory (after a warning) and play goes on.
+    explicit AppServices(std::optional<std::string> dataDirOverride,
+                         Default whenAbsent = Default::UserDataDir);
     ~AppServices();
     AppServices(const AppServices&) = delete;
     AppServices& operator=(const AppServices&) = delete;

@@ -9,6 +9,9 @@ Usage:
       Play in a window from saved progress.
   tidehop scene FILE [--frames N] [--data-dir D] [--assets DIR]
       Headless: load a scene file and run N frames (default 60) of exactly 1/60 s.
+  tidehop run LEVEL.json --route I,J,... [--seed S] [--max-seconds T] [--json] [--scene FILE]
+      Headless playtest of one level: the route's numbers are the neighbour chosen on each platform;
+      prints the result (one JSON object with --json). Memory only unless --data-dir is given.
   tidehop validate FILES... [--assets DIR]
       Check scene and template files; every problem as "file: /json/path: what is wrong".
   tidehop --help

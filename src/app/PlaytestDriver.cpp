@@ -1,0 +1,239 @@
+#include "app/PlaytestDriver.h"
+
+#include <cmath>
+#include <numbers>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/platform/JsonLinesAnalytics.h"
+#include "engine/render/Screen.h"
+#include "game/control/Player.h"
+#include "game/core/Data.h"
+#include "game/core/GameState.h"
+#include "game/encounters/Boss.h"
+#include "game/platforms/BasePlatform.h"
+#include "game/troops/PeopleTroops.h"
+
+namespace app {
+namespace {
+
+constexpr double kFrameSeconds = 1.0 / 60.0;
+constexpr int kTapEveryFrames = 10;
+constexpr int kDragFrames = 4;
+constexpr float kDragPixels = 100.0f;
+// Frames a seen result may wait for the game loop to report the level-finished event.
+constexpr long long kReactionFrames = 10;
+
+}  // namespace
+
+PlaytestDriver::PlaytestDriver(th::Scene& scene, const th::JsonLinesAnalytics& analytics, Settings settings)
+    : scene_(scene), analytics_(analytics), settings_(std::move(settings)) {
+    scene_.GetInput().SetSource(&input_);
+}
+
+PlaytestDriver::~PlaytestDriver() {
+    scene_.GetInput().SetSource(nullptr);
+}
+
+glm::vec2 PlaytestDriver::DragFor(float angleDegrees, float length) {
+    const double rad = static_cast<double>(angleDegrees) * std::numbers::pi / 180.0;
+    return {static_cast<float>(-std::sin(rad) * length), static_cast<float>(-std::cos(rad) * length)};
+}
+
+RunReport PlaytestDriver::Run() {
+    coinsAtStart_ = game::Data::GetCoin();
+    pressAt_ = th::Screen::Size() * 0.5f;
+    while (phase_ != Phase::Finished) {
+        PrepareInput();
+        scene_.RunFrame(kFrameSeconds);
+        ++frame_;
+        if (frame_ == 1 && !FindPlayer()) {
+            levelMissing_ = true;
+            break;
+        }
+        Observe();
+        if (Ended()) {
+            phase_ = Phase::Finished;
+        }
+    }
+    report_.frames = frame_;
+    report_.crowd = CrowdSize();
+    for (RunReport::Landing& l : report_.landings) {
+        if (!l.released) {
+            l.crowd = report_.crowd;
+        }
+    }
+    if (game::Boss* boss = boss_.Get()) {
+        report_.bossHp = boss->hp;
+    }
+    report_.coins = game::Data::GetCoin() - coinsAtStart_;
+    report_.analytics = analytics_.Lines();
+    if (startTime_ >= 0.0 && report_.result == "None") {
+        report_.seconds = scene_.GetTime().Now() - startTime_;
+    }
+    return report_;
+}
+
+game::Player* PlaytestDriver::FindPlayer() {
+    if (!player_.Get()) {
+        player_ = th::Ref<game::Player>(scene_.FindFirst<game::Player>());
+    }
+    return player_.Get();
+}
+
+int PlaytestDriver::CrowdSize() {
+    game::Player* player = FindPlayer();
+    if (!player) {
+        return 0;
+    }
+    const game::PeopleTroops* troops = player->GetNode().GetComponent<game::PeopleTroops>();
+    return troops ? static_cast<int>(troops->peoples.size()) : 0;
+}
+
+void PlaytestDriver::PrepareInput() {
+    switch (phase_) {
+        case Phase::Tapping:
+            // The level is loaded before the first frame's updates; the guide page takes the tap.
+            if (frame_ > 0 && game::GameState::IsStateNone() && tapCooldown_-- <= 0) {
+                input_.Press(pressAt_);
+                input_.Release();
+                tapCooldown_ = kTapEveryFrames - 1;
+            }
+            break;
+        case Phase::Ready:
+            if (game::Player* player = FindPlayer(); player && game::GameState::IsStateStart() &&
+                                                     player->isCanOperated && !player->GetInputDown()) {
+                BeginAim(*player);
+            }
+            break;
+        case Phase::Dragging:
+            ++dragStep_;
+            if (dragStep_ <= kDragFrames) {
+                input_.MoveTo(pressAt_ + drag_ * (static_cast<float>(dragStep_) / kDragFrames));
+            } else {
+                input_.Release();
+                ++routeIndex_;
+                phase_ = Phase::Jumping;
+                if (routeIndex_ >= settings_.route.size()) {
+                    routeDoneTime_ = scene_.GetTime().Now();
+                }
+            }
+            break;
+        case Phase::Jumping:
+        case Phase::Finished:
+            break;
+    }
+}
+
+void PlaytestDriver::BeginAim(game::Player& player) {
+    if (routeIndex_ >= settings_.route.size()) {
+        return;
+    }
+    game::BasePlatform* platform = player.GetCurPlatform();
+    if (!platform) {
+        return;
+    }
+    const int index = settings_.route[routeIndex_];
+    const size_t count = platform->GetPlatforms().size();
+    if (index < 0 || static_cast<size_t>(index) >= count ||
+        static_cast<size_t>(index) >= platform->angles.size()) {
+        routeProblem_ = "--route: entry " + std::to_string(routeIndex_ + 1) + " is " + std::to_string(index) +
+                        ", but platform '" + platform->GetNode().Name() + "' has " + std::to_string(count) +
+                        " neighbour" + (count == 1 ? "" : "s");
+        phase_ = Phase::Finished;
+        return;
+    }
+    const glm::vec2 window = platform->angles[static_cast<size_t>(index)];
+    drag_ = DragFor((window.x + window.y) * 0.5f, kDragPixels);
+    input_.MoveTo(pressAt_);
+    input_.Press(pressAt_);
+    dragStep_ = 0;
+    phase_ = Phase::Dragging;
+}
+
+void PlaytestDriver::Observe() {
+    if (phase_ == Phase::Tapping && game::GameState::IsStateStart()) {
+        startTime_ = scene_.GetTime().Now();
+        report_.startCrowd = CrowdSize();
+        phase_ = Phase::Ready;
+        if (settings_.route.empty()) {
+            routeDoneTime_ = startTime_;
+        }
+    }
+    game::Player* player = FindPlayer();
+    if (!player) {
+        return;
+    }
+    if (!sawBoss_) {
+        if (game::Boss* boss = scene_.FindFirst<game::Boss>()) {
+            boss_ = th::Ref<game::Boss>(boss);
+            sawBoss_ = true;
+        }
+    } else if (game::Boss* boss = boss_.Get()) {
+        report_.bossHp = boss->hp;
+    }
+    // A landing is a change of the carrier's current platform; its release is the platform handing the
+    // crowd back, seen as the player being allowed to operate again.
+    game::BasePlatform* current = player->GetCurPlatform();
+    if (current && current != lastPlatform_.Get()) {
+        lastPlatform_ = th::Ref<game::BasePlatform>(current);
+        report_.landings.push_back({current->GetNode().Name(), 0, false});
+    }
+    if (!report_.landings.empty() && !report_.landings.back().released && player->isCanOperated) {
+        report_.landings.back().released = true;
+        report_.landings.back().crowd = CrowdSize();
+    }
+    if (phase_ == Phase::Jumping) {
+        if (player->isCanOperated) {
+            // Still free to aim right after the release: no neighbour lay at the heading.
+            routeProblem_ = "--route: entry " + std::to_string(routeIndex_) + " aimed from platform '" +
+                            (current ? current->GetNode().Name() : std::string("?")) + "' started no jump";
+            phase_ = Phase::Finished;
+        } else {
+            phase_ = Phase::Ready;  // the next aim waits for the landing platform's release
+        }
+    }
+}
+
+bool PlaytestDriver::Ended() {
+    const double now = scene_.GetTime().Now();
+    bool finishedEvent = false;
+    std::string eventResult;
+    const std::vector<std::string>& lines = analytics_.Lines();
+    for (; analyticsSeen_ < lines.size(); ++analyticsSeen_) {
+        const nlohmann::json event = nlohmann::json::parse(lines[analyticsSeen_], nullptr, false);
+        if (event.is_object() && event.value("event", "") == "level_finished") {
+            finishedEvent = true;
+            eventResult = event.value("completed", false) ? "Pass" : "Over";
+        }
+    }
+    if (resultFrame_ < 0) {
+        // The state shows the result until the game loop's next frame step; the event follows then.
+        std::string result = eventResult;
+        if (game::GameState::IsStatePass()) {
+            result = "Pass";
+        } else if (game::GameState::IsStateOver()) {
+            result = "Over";
+        }
+        if (!result.empty()) {
+            report_.result = result;
+            report_.seconds = startTime_ >= 0.0 ? now - startTime_ : 0.0;
+            resultFrame_ = frame_;
+        }
+    }
+    if (resultFrame_ >= 0) {
+        // Run on until the game loop has reported the end, so that the report holds its event.
+        return finishedEvent || frame_ - resultFrame_ >= kReactionFrames;
+    }
+    if (phase_ == Phase::Finished) {
+        return true;
+    }
+    if (routeDoneTime_ >= 0.0 && now - routeDoneTime_ >= settings_.idleSeconds) {
+        return true;
+    }
+    return now >= settings_.maxSeconds;
+}
+
+}  // namespace app

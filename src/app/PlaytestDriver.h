@@ -1,0 +1,98 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "app/RunReport.h"
+#include "engine/core/Ref.h"
+#include "engine/input/ScriptedInput.h"
+
+namespace th {
+class JsonLinesAnalytics;
+class Scene;
+}  // namespace th
+
+namespace game {
+class BasePlatform;
+class Boss;
+class Player;
+}  // namespace game
+
+namespace app {
+
+/// Plays one level of a running scene through the pointer, as a finger would, and records what happens.
+///
+/// The driver owns the scene's input while it lives. Frame by frame it:
+/// 1. taps the middle of the screen (the guide page) every 10 frames until the game state is `Start`;
+/// 2. on each platform, once the player may operate, aims at the middle of the angle window of the next
+///    route entry (an index into that platform's neighbour list): it presses at the middle of the screen,
+///    drags 100 pixels over 4 frames in the direction whose arrow heading is the window's middle, and
+///    releases on the next frame;
+/// 3. ends the run at the level's result (`Pass` or `Over`, seen in the game state or in a level-finished
+///    event), with `None` once the route is used up and `idleSeconds` of game time pass without a result,
+///    or with `None` when the scene's game time reaches `maxSeconds`.
+/// Every frame lasts exactly 1/60 s, so the same scene, route and random seed give the same run.
+class PlaytestDriver {
+public:
+    struct Settings {
+        std::vector<int> route;     ///< neighbour index chosen on each platform, in order
+        double maxSeconds = 300.0;  ///< game seconds, > 0
+        double idleSeconds = 30.0;  ///< game seconds after the route is used up
+    };
+
+    PlaytestDriver(th::Scene& scene, const th::JsonLinesAnalytics& analytics, Settings settings);
+    ~PlaytestDriver();
+    PlaytestDriver(const PlaytestDriver&) = delete;
+    PlaytestDriver& operator=(const PlaytestDriver&) = delete;
+
+    /// Runs frames until the run ends and returns what happened.
+    RunReport Run();
+    /// Empty, or why the route could not be followed (an index past a platform's neighbour list); the
+    /// run then stops at that platform.
+    const std::string& RouteProblem() const { return routeProblem_; }
+    /// True when the scene's first frame ended without a player's carrier in it: the level manager
+    /// refused the level (its log says why) and nothing was played.
+    bool LevelMissing() const { return levelMissing_; }
+
+    /// The drag, in screen pixels, whose arrow heading is `angleDegrees` (the heading of a drag (dx, dy)
+    /// is atan2(-dx, -dy)); `length` pixels long.
+    static glm::vec2 DragFor(float angleDegrees, float length);
+
+private:
+    enum class Phase { Tapping, Ready, Dragging, Jumping, Finished };
+
+    void PrepareInput();
+    void Observe();
+    bool Ended();
+    void BeginAim(game::Player& player);
+    game::Player* FindPlayer();
+    int CrowdSize();
+
+    th::Scene& scene_;
+    const th::JsonLinesAnalytics& analytics_;
+    Settings settings_;
+    th::ScriptedInput input_;
+    RunReport report_;
+    Phase phase_ = Phase::Tapping;
+    long long frame_ = 0;
+    int tapCooldown_ = 0;
+    size_t routeIndex_ = 0;
+    int dragStep_ = 0;
+    glm::vec2 pressAt_{0.0f};
+    glm::vec2 drag_{0.0f};
+    double startTime_ = -1.0;
+    double routeDoneTime_ = -1.0;
+    size_t analyticsSeen_ = 0;
+    long long resultFrame_ = -1;
+    th::Ref<game::Player> player_;
+    th::Ref<game::BasePlatform> lastPlatform_;
+    th::Ref<game::Boss> boss_;
+    bool sawBoss_ = false;
+    int coinsAtStart_ = 0;
+    std::string routeProblem_;
+    bool levelMissing_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,175 @@
+#include "app/RunCommand.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+#include "app/App.h"
+#include "app/AppServices.h"
+#include "app/LevelScene.h"
+#include "app/PlaytestDriver.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/core/TemplateLibrary.h"
+#include "engine/platform/Log.h"
+#include "game/core/GameRandom.h"
+#include "game/core/GameState.h"
+
+namespace app {
+namespace {
+
+struct RunOptions {
+    std::string level;
+    std::string scene;
+    PlaytestDriver::Settings settings;
+    uint32_t seed = 1;
+    bool json = false;
+};
+
+bool ParseRoute(const std::string& text, std::vector<int>& route) {
+    route.clear();
+    if (text.empty()) {
+        return true;
+    }
+    std::stringstream in(text);
+    std::string item;
+    while (std::getline(in, item, ',')) {
+        long long v = 0;
+        if (!ParseInt(item, 0, 1000, v)) {
+            return false;
+        }
+        route.push_back(static_cast<int>(v));
+    }
+    return text.back() != ',';
+}
+
+bool ParseSeconds(const std::string& text, double& out) {
+    if (text.empty()) {
+        return false;
+    }
+    errno = 0;
+    char* end = nullptr;
+    const double v = std::strtod(text.c_str(), &end);
+    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v <= 0.0 || v > 1.0e6) {
+        return false;
+    }
+    out = v;
+    return true;
+}
+
+/// Reads the options; false with the reason on `err`.
+bool ParseOptions(const CommandLine& cl, const std::string& assets, RunOptions& o, std::ostream& err) {
+    if (cl.positional.size() != 1) {
+        err << "tidehop run: expected one level file\n";
+        return false;
+    }
+    o.level = std::filesystem::absolute(cl.positional[0]).string();
+    o.scene = cl.Get("--scene") ? std::filesystem::absolute(*cl.Get("--scene")).string()
+                                : (std::filesystem::path(assets) / "scene.json").string();
+    const std::optional<std::string> route = cl.Get("--route");
+    if (!route) {
+        err << "tidehop run: --route I,J,... is required (the neighbour index chosen on each platform)\n";
+        return false;
+    }
+    if (!ParseRoute(*route, o.settings.route)) {
+        err << "tidehop run: --route must be whole numbers from 0 separated by commas, got '" << *route
+            << "'\n";
+        return false;
+    }
+    if (auto s = cl.Get("--seed")) {
+        long long v = 0;
+        if (!ParseInt(*s, 0, 4294967295LL, v)) {
+            err << "tidehop run: --seed must be a whole number from 0 to 4294967295, got '" << *s << "'\n";
+            return false;
+        }
+        o.seed = static_cast<uint32_t>(v);
+    }
+    if (auto t = cl.Get("--max-seconds"); t && !ParseSeconds(*t, o.settings.maxSeconds)) {
+        err << "tidehop run: --max-seconds must be a number of seconds above 0, got '" << *t << "'\n";
+        return false;
+    }
+    o.json = cl.Has("--json");
+    return true;
+}
+
+void PrintAll(const std::vector<std::string>& lines, std::ostream& err) {
+    for (const std::string& e : lines) {
+        err << e << "\n";
+    }
+}
+
+/// Restores the log settings the run changes.
+class QuietLog {
+public:
+    QuietLog() { th::Log::SetMinimumLevel(th::LogLevel::Warning); }
+    ~QuietLog() { th::Log::SetMinimumLevel(th::LogLevel::Info); }
+};
+
+}  // namespace
+
+int RunRunCommand(const CommandLine& cl, std::ostream& out, std::ostream& err) {
+    const std::string assets = AssetsRoot(cl.Get("--assets").value_or(""));
+    RunOptions options;
+    if (!ParseOptions(cl, assets, options, err)) {
+        return 2;
+    }
+    RegisterAllComponents();
+    AppServices services(cl.Get("--data-dir"), AppServices::Default::MemoryOnly);
+    th::TemplateLibrary library(assets);
+    th::TemplateLibrary::SetDefault(&library);
+    th::Animator::SetAssetsRoot(library.AssetsRoot());
+    struct DefaultLibraryReset {
+        ~DefaultLibraryReset() { th::TemplateLibrary::SetDefault(nullptr); }
+    } resetLibrary;
+
+    std::vector<std::string> errors;
+    const th::TemplateRef sceneTemplate = LevelScene::Load(library, options.scene, options.level, errors);
+    if (!sceneTemplate) {
+        PrintAll(errors, err);
+        return 2;
+    }
+
+    game::GameRandom::Seed(options.seed);
+    game::GameState::GameNone();
+    RunReport report;
+    std::string problem;
+    bool levelMissing = false;
+    {
+        th::MemoryLogSink logged;
+        QuietLog quiet;
+        th::Scene scene;
+        scene.MakeActive();
+        sceneTemplate.Get()->InstantiateRoots(scene);
+        PlaytestDriver driver(scene, services.Analytics(), options.settings);
+        report = driver.Run();
+        problem = driver.RouteProblem();
+        levelMissing = driver.LevelMissing();
+        if (levelMissing) {
+            for (const th::MemoryLogSink::Entry& e : logged.Entries()) {
+                if (e.level == th::LogLevel::Error) {
+                    err << options.level << ": " << e.text << "\n";
+                }
+            }
+        }
+    }
+    game::GameState::GameNone();
+    if (levelMissing) {
+        err << "tidehop run: the level manager did not load " << cl.positional[0] << "\n";
+        return 2;
+    }
+    if (!problem.empty()) {
+        err << "tidehop run: " << problem << "\n";
+        return 2;
+    }
+    if (options.json) {
+        report.WriteJson(out);
+    } else {
+        report.WriteSummary(out);
+    }
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+
+namespace th {
+
+/// The button click, "click": a soft, short tick (40 ms, 44.1 kHz stereo) that rises in under a
+/// millisecond and dies away within a few, peaking at half of full scale.
+std::shared_ptr<const AudioClip> MakeClickClip();
+
+/// The background music, "theme": a calm piece of 32 s (44.1 kHz stereo) made to loop without a seam:
+/// four chords of soft pads (major seventh, minor seventh, major seventh, sixth) over a gentle bass, a
+/// slow bell melody with echoes and a quiet arpeggio. Notes sounding at the end ring on into the start,
+/// so the loop point cannot be heard. Peaks at half of full scale. The same every time it is made.
+std::shared_ptr<const AudioClip> MakeThemeClip();
+
+/// Both of the above, made afresh.
+std::vector<std::shared_ptr<const AudioClip>> BuiltinAudioClips();
+
+}  // namespace th

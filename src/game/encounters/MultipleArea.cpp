@@ -1,0 +1,52 @@
+#include "game/encounters/MultipleArea.h"
+
+#include <string>
+
+#include "engine/core/MathUtil.h"
+#include "engine/core/Node.h"
+#include "engine/core/Schema.h"
+#include "engine/platform/Log.h"
+#include "game/encounters/Int32Math.h"
+#include "game/services/PoolMananger.h"
+
+namespace game {
+
+void MultipleArea::Describe(th::Schema<MultipleArea>& s) {
+    s.Field("value", &MultipleArea::value);
+    s.Field("multipleType", &MultipleArea::multipleType);
+}
+
+int32_t MultipleArea::GetMultipleResult(int32_t baseNum) {
+    _isUsed = true;
+
+    int32_t result = 0;
+    switch (multipleType) {
+        case MultipleType::Add:
+            result = WrapInt32(int64_t{baseNum} + value);
+            break;
+        case MultipleType::Sub:
+            // A gate never takes a crowd below nobody.
+            result = value > baseNum ? 0 : WrapInt32(int64_t{baseNum} - value);
+            break;
+        case MultipleType::Multiply:
+            result = WrapInt32(int64_t{baseNum} * value);
+            th::Log::Info("Multiply->" + std::to_string(result));
+            break;
+    }
+
+    // The burst is decoration: without a free "upEffect" the gate still applies and still tells its label.
+    const glm::vec3 along = multipleType == MultipleType::Sub ? -th::kUp : th::kUp;
+    th::Transform& gate = GetTransform();
+    if (PoolMananger* pool = PoolMananger::instance.Get()) {
+        if (th::Node* effect = pool->SpawnFromPool("upEffect", gate.Position(), th::LookRotation(along))) {
+            if (const th::Transform* parent = gate.Parent()) {
+                effect->GetTransform().SetLocalScale(parent->LocalScale());
+            }
+        }
+    }
+
+    useDo.Invoke();
+    return result;
+}
+
+}  // namespace game

@@ -1,0 +1,105 @@
+#include "game/services/AudioManager.h"
+
+#include <string_view>
+
+#include "engine/audio/AudioOutput.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/Prefs.h"
+#include "engine/platform/Services.h"
+
+namespace game {
+namespace {
+
+constexpr std::string_view kSoundOnKey = "SoundOn";
+
+template <class Player>
+void SetPlayerVolume(const th::Ref<Player>& player, float volume) {
+    if (player && player->audiosource) {
+        player->audiosource->SetVolume(volume);
+    }
+}
+
+}  // namespace
+
+void AudioManager::Describe(th::Schema<AudioManager>& s) {
+    s.Field("sfxManager", &AudioManager::sfxManager);
+    s.Field("bgmManager", &AudioManager::bgmManager);
+}
+
+void AudioManager::Awake() {
+    Instance = this;
+    SoundOn(th::Services::GetPrefs().GetInt(kSoundOnKey, 1) == 1);
+}
+
+bool AudioManager::SoundOn() {
+    return _soundon;
+}
+
+void AudioManager::SoundOn(bool value) {
+    _soundon = value;
+    th::Services::GetPrefs().SetInt(kSoundOnKey, value ? 1 : 0);
+    if (AudioManager* facade = Instance.Get()) {
+        const float volume = value ? 1.0f : 0.0f;
+        SetPlayerVolume(facade->sfxManager, volume);
+        SetPlayerVolume(facade->bgmManager, volume);
+    }
+    NotifySwitch(value);
+}
+
+void AudioManager::Switch() {
+    SoundOn(!_soundon);
+}
+
+void AudioManager::PlaySFX(int32_t index) {
+    AudioManager* facade = Instance.Get();
+    if (!facade || !facade->sfxManager) {
+        th::Log::Warning("AudioManager:PlaySFX: there is no sound-effect player");
+        return;
+    }
+    facade->sfxManager->PlayClip(index);
+}
+
+void AudioManager::PlayBgm(int32_t index) {
+    AudioManager* facade = Instance.Get();
+    if (!facade || !facade->bgmManager) {
+        th::Log::Warning("AudioManager:PlayBgm: there is no music player");
+        return;
+    }
+    facade->bgmManager->PlayBgm(index);
+}
+
+void AudioManager::BindEvent(SwitchListener actionEvent) {
+    AddListener({{}, false, std::move(actionEvent)});
+}
+
+void AudioManager::BindEvent(const th::Object* owner, SwitchListener actionEvent) {
+    AddListener({th::LifeGuard(owner), true, std::move(actionEvent)});
+}
+
+void AudioManager::ResetStatics() {
+    Instance.Reset();
+    OnSwitch.clear();
+    _soundon = false;
+}
+
+void AudioManager::AddListener(Listener listener) {
+    if (listener.call) {
+        OnSwitch.push_back(std::make_shared<const Listener>(std::move(listener)));
+    }
+    NotifySwitch(_soundon);
+}
+
+void AudioManager::NotifySwitch(bool value) {
+    // By index over the count at the start: a listener may bind another one, which then hears only the
+    // calls that follow.
+    const size_t count = OnSwitch.size();
+    for (size_t i = 0; i < count && i < OnSwitch.size(); ++i) {
+        const std::shared_ptr<const Listener> listener = OnSwitch[i];
+        if (listener->guarded && !listener->guard.Alive()) {
+            continue;
+        }
+        listener->call(value);
+    }
+}
+
+}  // namespace game

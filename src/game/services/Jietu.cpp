@@ -1,0 +1,106 @@
+#include "game/services/Jietu.h"
+
+#include <array>
+#include <cstdint>
+#include <random>
+#include <system_error>
+#include <utility>
+
+#include "engine/core/Scene.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Screen.h"
+#include "engine/render/ScreenCapture.h"
+
+namespace game {
+namespace {
+
+std::string SizeText(int width, int height) {
+    return std::to_string(width) + "x" + std::to_string(height);
+}
+
+}  // namespace
+
+void Jietu::SetFolderRoot(std::filesystem::path root) {
+    _folderRoot = std::move(root);
+}
+
+const std::filesystem::path& Jietu::FolderRoot() {
+    return _folderRoot;
+}
+
+std::filesystem::path Jietu::ScreenshotFolder(const std::filesystem::path& root, int width, int height) {
+    return root / kFolderName / SizeText(width, height);
+}
+
+std::string Jietu::ScreenshotName(int width, int height, std::string_view guid) {
+    return SizeText(width, height) + "_" + std::string(guid) + ".png";
+}
+
+std::string Jietu::NewGuid() {
+    // Names only need to be unique, not replayable, so this draws from the machine's entropy rather than
+    // the game's seeded generator (which would repeat names across runs with the same seed).
+    static std::mt19937_64 generator{std::random_device{}()};
+    std::array<uint8_t, 16> bytes;
+    for (size_t i = 0; i < bytes.size(); i += 8) {
+        const uint64_t word = generator();
+        for (size_t j = 0; j < 8; ++j) {
+            bytes[i + j] = static_cast<uint8_t>(word >> (8 * j));
+        }
+    }
+    bytes[6] = static_cast<uint8_t>((bytes[6] & 0x0F) | 0x40);  // version 4: random
+    bytes[8] = static_cast<uint8_t>((bytes[8] & 0x3F) | 0x80);  // the standard variant
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(36);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        if (i == 4 || i == 6 || i == 8 || i == 10) {
+            text += '-';
+        }
+        text += kHex[bytes[i] >> 4];
+        text += kHex[bytes[i] & 0x0F];
+    }
+    return text;
+}
+
+void Jietu::Update() {
+    th::Scene& scene = GetScene();
+    const th::Input& input = scene.GetInput();
+    if (input.GetPointerDown(th::PointerButton::Middle)) {
+        SaveScreenshot();
+    }
+    if (input.GetKeyDown(th::Key::Space)) {
+        scene.GetTime().SetTimeScale(0.0f);
+    }
+    if (input.GetKeyDown(th::Key::A)) {
+        scene.GetTime().SetTimeScale(1.0f);
+    }
+}
+
+void Jietu::SaveScreenshot() {
+    th::ScreenCapture& capture = th::ScreenCapture::Current();
+    capture.RequestWindowSize(kCaptureWidth, kCaptureHeight);
+    // The window applies a new size later, so this capture is named by the size it is taken at.
+    const int width = th::Screen::Width();
+    const int height = th::Screen::Height();
+    if (_folderRoot.empty()) {
+        th::Log::Warning("Screenshot not saved: no screenshot folder is set");
+        return;
+    }
+    const std::filesystem::path folder = ScreenshotFolder(_folderRoot, width, height);
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error || !std::filesystem::is_directory(folder, error)) {
+        th::Log::Warning("Screenshot not saved: cannot make the folder " + folder.string() + " (" +
+                         (error ? error.message() : std::string("not a folder")) + ")");
+        return;
+    }
+    const std::string name = ScreenshotName(width, height, NewGuid());
+    const std::filesystem::path path = folder / name;
+    if (!capture.Capture(path)) {
+        th::Log::Warning("Screenshot not saved: no capture was made of " + path.string());
+        return;
+    }
+    th::Log::Info("***Screenshot" + name + "***");
+}
+
+}  // namespace game

@@ -1,0 +1,192 @@
+#include "game/troops/PeopleTroops.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Schema.h"
+#include "engine/core/Transform.h"
+#include "engine/input/Input.h"
+#include "engine/input/Key.h"
+#include "engine/platform/Log.h"
+#include "game/core/GameRandom.h"
+#include "game/encounters/FightSystem.h"
+#include "game/troops/AnimatorContrl.h"
+
+namespace game {
+namespace {
+
+// Both ends included, as designers read "within r of the centre".
+float UniformInclusive(float lo, float hi) {
+    std::uniform_real_distribution<float> dist(lo, std::nextafter(hi, std::numeric_limits<float>::max()));
+    return dist(GameRandom::Engine());
+}
+
+// Crowd sizes are 32-bit signed values; their difference wraps rather than being undefined.
+int32_t WrappingSub(int32_t a, int32_t b) {
+    return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
+}
+
+}  // namespace
+
+void PeopleTroops::Describe(th::Schema<PeopleTroops>& s) {
+    s.Field("peoplePerfab", &PeopleTroops::peoplePerfab).Doc("soldier template; carries People");
+    s.Field("creatCount", &PeopleTroops::creatCount).Min(0).Doc("soldiers the debug key P creates");
+}
+
+void PeopleTroops::Awake() {
+    std::vector<People*> found;
+    GetNode().GetComponentsInChildren<People>(found);
+    for (People* people : found) {
+        Adopt(people);
+    }
+}
+
+void PeopleTroops::Start() {
+    if (FightSystem* fight = FightSystem::Instance()) {
+        fight->peopleTroops = this;
+    }
+}
+
+void PeopleTroops::Update() {
+    if (GetScene().GetInput().GetKeyDown(th::Key::P)) {
+        Creat(creatCount);
+    }
+}
+
+void PeopleTroops::Adopt(People* people) {
+    peoples.emplace_back(people);
+    people->_peopleTroops = this;
+}
+
+void PeopleTroops::AutoSetRadis(int32_t count) {
+    if (count <= 3) {
+        _radis = 0.3f;
+    } else {
+        _radis = std::min(1.0f, 0.3f + 0.01f * static_cast<float>(count - 4));
+    }
+}
+
+void PeopleTroops::Creat(int32_t num) {
+    AutoSetRadis(num);
+    const glm::vec3 p = GetTransform().Position();
+    for (int32_t i = 0; i < num; ++i) {
+        const float x = UniformInclusive(p.x - _radis, p.x + _radis);
+        const float z = UniformInclusive(p.z - _radis, p.z + _radis);
+        th::Node* node = CreatPeople(glm::vec3(x, p.y, z), &GetNode());
+        if (!node) {
+            break;  // The template is missing; every further copy would fail the same way.
+        }
+        People* people = node->GetComponent<People>();
+        if (!people) {
+            th::Log::Error("PeopleTroops '" + GetNode().Name() + "': soldier template '" +
+                           peoplePerfab.Path() + "' has no People component");
+            GetScene().Destroy(node);
+            break;
+        }
+        Adopt(people);
+    }
+    AssembleToCenter();
+}
+
+th::Node* PeopleTroops::CreatPeople(const glm::vec3& pos, th::Node* parent) {
+    if (!peoplePerfab) {
+        th::Log::Error("PeopleTroops '" + GetNode().Name() + "': no soldier template (peoplePerfab)");
+        return nullptr;
+    }
+    return peoplePerfab.Instantiate(GetScene(), pos, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), parent);
+}
+
+void PeopleTroops::MultiplePeople(int32_t total) {
+    const int32_t base = GetBaseCount();
+    th::Log::Info("peopleTroop-->" + std::to_string(total) + ":-基本->" + std::to_string(base));
+    if (total < base) {
+        Kill(WrappingSub(base, total));
+    } else {
+        Creat(WrappingSub(total, base));
+    }
+}
+
+void PeopleTroops::Kill(int32_t num) {
+    const int32_t n = std::min(num, GetBaseCount());
+    for (int32_t i = n - 1; i >= 0; --i) {
+        if (static_cast<size_t>(i) >= peoples.size()) {
+            continue;
+        }
+        People* people = peoples[static_cast<size_t>(i)].Get();
+        if (people) {
+            people->Kill();
+        }
+        // A soldier that was gone, or dead without having left the list, still goes: the crowd must end
+        // with exactly count - n soldiers.
+        if (static_cast<size_t>(i) < peoples.size() && peoples[static_cast<size_t>(i)].Get() == people) {
+            peoples.erase(peoples.begin() + i);
+        }
+    }
+}
+
+void PeopleTroops::AssembleToCenter() {
+    const glm::vec3 centre = GetTransform().Position();
+    for (size_t i = 0; i < peoples.size(); ++i) {
+        if (People* people = peoples[i].Get()) {
+            people->MoveToTargetPos(centre);
+        }
+    }
+}
+
+void PeopleTroops::JumpWaitting(bool isWait) {
+    for (size_t i = 0; i < peoples.size(); ++i) {
+        People* people = peoples[i].Get();
+        if (AnimatorContrl* a = people ? people->_animator.Get() : nullptr) {
+            a->WaittingJump(isWait);
+        }
+    }
+}
+
+void PeopleTroops::Jump() {
+    for (size_t i = 0; i < peoples.size(); ++i) {
+        People* people = peoples[i].Get();
+        if (AnimatorContrl* a = people ? people->_animator.Get() : nullptr) {
+            a->Jump();
+        }
+    }
+}
+
+void PeopleTroops::Idle() {
+    for (size_t i = 0; i < peoples.size(); ++i) {
+        People* people = peoples[i].Get();
+        if (AnimatorContrl* a = people ? people->_animator.Get() : nullptr) {
+            a->Idle();
+        }
+    }
+}
+
+void PeopleTroops::Attack(th::Node* target) {
+    for (size_t i = 0; i < peoples.size(); ++i) {
+        if (People* people = peoples[i].Get()) {
+            people->Attack(target);
+        }
+    }
+}
+
+void PeopleTroops::DropWater() {
+    for (size_t i = 0; i < peoples.size(); ++i) {
+        if (People* people = peoples[i].Get()) {
+            people->Drop();
+        }
+    }
+}
+
+void PeopleTroops::RemovePeople(People* people) {
+    auto it = std::find_if(peoples.begin(), peoples.end(),
+                           [people](const th::Ref<People>& p) { return p.Get() == people; });
+    if (it != peoples.end()) {
+        peoples.erase(it);
+    }
+}
+
+}  // namespace game

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/TemplateRef.h"
+#include "game/troops/People.h"
+
+namespace th {
+class Node;
+template <class T>
+class Schema;
+}  // namespace th
+
+namespace game {
+
+/// The player's crowd as a whole, on the carrier. Its soldiers are child nodes of it. It owns the list
+/// of living soldiers, creates soldiers around its centre, kills a given number of them, and relays
+/// group orders to every soldier in list order.
+///
+/// `peoples` is one list object for the troop's whole life (the boss fight keeps a pointer to it and
+/// may clear it); the troop never replaces it. Dying soldiers remove themselves from it at the moment
+/// of their death. Main thread only.
+class PeopleTroops : public th::Component {
+public:
+    /// The living soldiers, in the order they joined: those found below the troop at creation, then
+    /// each created one.
+    std::vector<th::Ref<People>> peoples;
+    /// The soldier template (it carries `People`).
+    th::TemplateRef peoplePerfab;
+    /// How many soldiers the desktop debug key P creates.
+    int32_t creatCount = 10;
+
+    static void Describe(th::Schema<PeopleTroops>& s);
+
+    /// Collects every active soldier below the troop's node, in hierarchy order.
+    void Awake() override;
+    /// Registers the crowd with the boss fight.
+    void Start() override;
+    /// Debug key P: `Creat(creatCount)`.
+    void Update() override;
+
+    /// Number of entries in `peoples`.
+    int32_t GetBaseCount() const { return static_cast<int32_t>(peoples.size()); }
+    /// Creates `num` soldiers (none when `num` <= 0) at random points of a square around the troop's
+    /// centre, whose half side grows with `num` (0.3 up to 1), then regroups the crowd in any case.
+    void Creat(int32_t num);
+    /// A copy of `peoplePerfab` at world `pos`, identity rotation, under `parent`; null (logged) when the
+    /// template is missing.
+    th::Node* CreatPeople(const glm::vec3& pos, th::Node* parent);
+    /// Brings the crowd to `total` soldiers: kills the first ones of the list or creates new ones (which
+    /// also regroups, even when nothing is created). Logs "peopleTroop--><total>:-基本-><count>".
+    void MultiplePeople(int32_t total);
+    /// Kills the first min(`num`, count) soldiers of the list, last of them first; `num` <= 0 kills
+    /// nobody.
+    void Kill(int32_t num);
+    /// Every soldier walks toward the troop's current world position for 0.5 s.
+    void AssembleToCenter();
+    void JumpWaitting(bool isWait);
+    void Jump();
+    void Attack(th::Node* target);
+    void DropWater();
+    void Idle();
+    /// Removes `people` from `peoples` if it is there.
+    void RemovePeople(People* people);
+
+    /// Half side of the square the last `Creat` used, m.
+    float Radis() const { return _radis; }
+
+private:
+    void AutoSetRadis(int32_t count);
+    void Adopt(People* people);
+
+    float _radis = 1.0f;
+};
+
+}  // namespace game

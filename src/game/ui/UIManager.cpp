@@ -1,0 +1,241 @@
+#include "game/ui/UIManager.h"
+
+#include <array>
+#include <string>
+
+#include "engine/core/Scene.h"
+#include "engine/core/Schema.h"
+#include "engine/input/Key.h"
+#include "engine/platform/Log.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/Data.h"
+#include "game/core/GameState.h"
+#include "game/core/LevelManager.h"
+#include "game/services/HapticTypes.h"
+#include "game/services/VibratorManager.h"
+
+namespace game {
+namespace {
+
+constexpr int32_t kLight = static_cast<int32_t>(HapticTypes::LightImpact);
+
+th::Button* PageButton(const th::Ref<th::Node>& page, const char* pageName) {
+    th::Node* node = page.Get();
+    th::Node* child = node ? node->Find("Button") : nullptr;
+    th::Button* button = child ? child->GetComponent<th::Button>() : nullptr;
+    if (!button) {
+        th::Log::Error(std::string("UIManager: the ") + pageName +
+                       " page has no child \"Button\" with a Button");
+    }
+    return button;
+}
+
+th::Image* ChildImage(th::Node* parent, const char* name) {
+    th::Node* child = parent ? parent->Find(name) : nullptr;
+    th::Image* image = child ? child->GetComponent<th::Image>() : nullptr;
+    if (!image) {
+        th::Log::Error(std::string("UIManager: the vibration button has no child \"") + name +
+                       "\" with an Image");
+    }
+    return image;
+}
+
+}  // namespace
+
+void UIManager::Describe(th::Schema<UIManager>& s) {
+    s.Field("VIB_Btn", &UIManager::VIB_Btn);
+    s.Field("levelTxt", &UIManager::levelTxt);
+    s.Field("diamondsCount", &UIManager::diamondsCount);
+    s.Field("diamondsIcon", &UIManager::diamondsIcon);
+    s.Field("guideUI", &UIManager::guideUI);
+    s.Field("passUI", &UIManager::passUI);
+    s.Field("failUI", &UIManager::failUI);
+    s.Field("failEffect", &UIManager::failEffect);
+    s.Field("successEffect", &UIManager::successEffect);
+}
+
+void UIManager::Awake() {
+    th::Node& node = GetNode();
+    th::Node* esNode = node.Find("EventSystem");
+    _es = esNode ? esNode->GetComponent<th::EventSystem>() : nullptr;
+    if (!_es) {
+        th::Log::Error("UIManager: no child \"EventSystem\" with an EventSystem");
+    }
+    _gr = GetComponent<th::GraphicRaycaster>();
+    if (!_gr) {
+        th::Log::Error("UIManager: no GraphicRaycaster on '" + node.Name() + "'");
+    }
+    th::Node* parent = node.Parent();
+    uiCamera = parent ? parent->GetComponent<th::Camera>() : nullptr;
+
+    th::Button* vib = VIB_Btn.Get();
+    _imageVibOn = ChildImage(vib ? &vib->GetNode() : nullptr, "VIB_on");
+    _imageVibOff = ChildImage(vib ? &vib->GetNode() : nullptr, "VIB_off");
+    if (vib) {
+        vib->onClick.RemoveAllListeners();
+        vib->onClick.AddListener(this, [this] { OnClickVibBtn(); });
+    }
+    _nextBtn = PageButton(passUI, "success");
+    if (th::Button* next = _nextBtn.Get()) {
+        next->onClick.RemoveAllListeners();
+        next->onClick.AddListener(this, [this] { OnClickNextBtn(); });
+    }
+    _contineBtn = PageButton(failUI, "fail");
+    if (th::Button* retry = _contineBtn.Get()) {
+        retry->onClick.RemoveAllListeners();
+        retry->onClick.AddListener(this, [this] { OnClickContineBtn(); });
+    }
+}
+
+void UIManager::OnEnable() {
+    ShowVibImages(Data::IsVibOn());
+}
+
+void UIManager::Start() {
+    CloseAll();
+    ShowGuidePage();
+    UpdateLevelText();
+}
+
+void UIManager::Update() {
+    th::Input& input = GetScene().GetInput();
+    // Any UI element counts as the guide tap, the guide page itself included.
+    const th::Node* guide = guideUI.Get();
+    if (guide && guide->ActiveSelf() && GameState::IsStateNone() && input.GetPointerDown() && isRaycastUI()) {
+        CloseGuidePage();
+        GameState::GameStart();
+    }
+    if (input.GetKeyDown(th::Key::Num1)) {
+        ShowFailPage();
+    }
+    if (input.GetKeyDown(th::Key::Num2)) {
+        ShowSuccessPage();
+    }
+    if (input.GetKeyDown(th::Key::Num3)) {
+        const th::Node* page = guideUI.Get();
+        if (page && page->ActiveSelf()) {
+            CloseGuidePage();
+        } else {
+            ShowGuidePage();
+        }
+    }
+}
+
+bool UIManager::isRaycastUI() {
+    th::GraphicRaycaster* raycaster = _gr.Get();
+    if (!raycaster) {
+        return false;
+    }
+    _hits.clear();
+    raycaster->Raycast(GetScene().GetInput().PointerPosition(), _hits);
+    return !_hits.empty();
+}
+
+glm::vec3 UIManager::GetDiamondsIconViewPos() {
+    th::Image* icon = diamondsIcon.Get();
+    th::RectTransform* rect = icon ? icon->GetRectTransform() : nullptr;
+    if (!rect) {
+        return {0.5f, 0.5f, 0.0f};
+    }
+    std::array<glm::vec2, 4> corners;
+    rect->GetWorldCorners(corners);
+    const glm::vec2 screen = (corners[0] + corners[2]) * 0.5f;
+    glm::vec3 view{screen / th::Screen::Size(), 0.0f};
+    const th::Canvas* canvas = th::Canvas::Of(icon->GetNode());
+    const th::Camera* camera = uiCamera.Get();
+    if (canvas && camera && canvas->RenderCamera()) {
+        view.z = camera->WorldToViewportPoint(canvas->ScreenToWorldPoint(screen)).z;
+    }
+    return view;
+}
+
+void UIManager::UpdateDiamondsCount() {
+    if (th::Text* count = diamondsCount.Get()) {
+        count->text = std::to_string(Data::GetCoin());
+    }
+}
+
+void UIManager::UpdateLevelText() {
+    th::Text* label = levelTxt.Get();
+    if (!label) {
+        return;
+    }
+    // The saved index is any 32-bit value; the label's number wraps as the index does.
+    const auto shown = static_cast<int32_t>(static_cast<uint32_t>(Data::GetCurLevel()) + 1u);
+    label->text = "LEVLE " + std::to_string(shown);
+}
+
+void UIManager::ShowSuccessPage() {
+    SetActive(successEffect, true);
+    SetActive(passUI, true);
+}
+
+void UIManager::ShowFailPage() {
+    SetActive(failEffect, true);
+    SetActive(failUI, true);
+}
+
+void UIManager::ShowGuidePage() {
+    SetActive(guideUI, true);
+}
+
+void UIManager::CloseGuidePage() {
+    SetActive(guideUI, false);
+}
+
+void UIManager::CloseAll() {
+    SetActive(passUI, false);
+    SetActive(failUI, false);
+    SetActive(failEffect, false);
+    SetActive(successEffect, false);
+}
+
+void UIManager::OnClickVibBtn() {
+    if (Data::IsVibOn()) {
+        ShowVibImages(false);
+        Data::SetVib(false);
+        return;
+    }
+    ShowVibImages(true);
+    Data::SetVib(true);
+    // The trigger reads the saved switch, so this first haptic of the new setting plays.
+    VibratorManager::Trigger(kLight);
+}
+
+void UIManager::OnClickNextBtn() {
+    VibratorManager::Trigger(kLight);
+    if (LevelManager* levels = LevelManager::Instance()) {
+        levels->NextLevel();
+    }
+    UpdateLevelText();
+    CloseAll();
+    GameState::GameStart();
+}
+
+void UIManager::OnClickContineBtn() {
+    VibratorManager::Trigger(kLight);
+    if (LevelManager* levels = LevelManager::Instance()) {
+        levels->RestLevel();
+    }
+    CloseAll();
+    GameState::GameStart();
+}
+
+void UIManager::ShowVibImages(bool on) {
+    if (th::Image* image = _imageVibOn.Get()) {
+        image->SetEnabled(on);
+    }
+    if (th::Image* image = _imageVibOff.Get()) {
+        image->SetEnabled(!on);
+    }
+}
+
+void UIManager::SetActive(const th::Ref<th::Node>& node, bool active) {
+    if (th::Node* n = node.Get()) {
+        n->SetActive(active);
+    }
+}
+
+}  // namespace game

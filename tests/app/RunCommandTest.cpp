@@ -1,0 +1,265 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "app/App.h"
+#include "app/PlaytestDriver.h"
+
+namespace app {
+namespace {
+
+const std::string kAssets = TIDEHOP_TEST_ASSETS_DIR;
+
+struct AppRun {
+    int code;
+    std::string out;
+    std::string err;
+};
+
+AppRun RunWith(const std::vector<std::string>& args) {
+    std::ostringstream out;
+    std::ostringstream err;
+    const int code = RunApp(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+AppRun RunLevel(const std::string& level, const std::string& route, std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {
+        "run", kAssets + "/levels/" + level, "--route", route, "--json", "--assets", kAssets};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return RunWith(args);
+}
+
+nlohmann::json Parse(const AppRun& r) {
+    return nlohmann::json::parse(r.out, nullptr, false);
+}
+
+class RunCommandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = std::filesystem::temp_directory_path() /
+              ("tidehop-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        std::filesystem::remove_all(dir);
+        std::filesystem::create_directories(dir);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+
+    /// A copy of a shipped level with `edit` applied, written into the test's folder.
+    std::string EditedLevel(const std::string& level, const std::function<void(nlohmann::json&)>& edit) {
+        std::ifstream in(kAssets + "/levels/" + level);
+        nlohmann::json doc = nlohmann::json::parse(in);
+        edit(doc);
+        const std::string file = (dir / level).string();
+        std::ofstream(file) << doc.dump(1);
+        return file;
+    }
+
+    std::filesystem::path dir;
+};
+
+nlohmann::json& Child(nlohmann::json& node, const std::string& name) {
+    for (nlohmann::json& c : node["children"]) {
+        if (c["name"] == name) {
+            return c;
+        }
+    }
+    throw std::runtime_error("no child " + name);
+}
+
+TEST(PlaytestDriverTest, DragHeadingMatchesTheArrowConvention) {
+    // The arrow's heading for a drag (dx, dy) is atan2(-dx, -dy): down aims forward, left aims to +x.
+    const struct {
+        float angle;
+        glm::vec2 drag;
+    } cases[] = {{0.0f, {0.0f, -100.0f}},
+                 {90.0f, {-100.0f, 0.0f}},
+                 {-90.0f, {100.0f, 0.0f}},
+                 {180.0f, {0.0f, 100.0f}},
+                 {45.0f, {-70.7107f, -70.7107f}}};
+    for (const auto& c : cases) {
+        const glm::vec2 d = PlaytestDriver::DragFor(c.angle, 100.0f);
+        EXPECT_NEAR(d.x, c.drag.x, 1e-3) << c.angle;
+        EXPECT_NEAR(d.y, c.drag.y, 1e-3) << c.angle;
+        EXPECT_NEAR(glm::degrees(std::atan2(-d.x, -d.y)), c.angle, 1e-3);
+    }
+}
+
+struct LevelCase {
+    const char* level;
+    const char* route;
+    const char* result;
+    int crowd;             ///< soldiers left at the end
+    const char* landings;  ///< platform:crowd per landing; "kept": the platform never released the crowd
+    bool coins;            ///< the route picks up a diamond
+};
+
+TEST_F(RunCommandTest, EachLevelReachesItsDesignedResult) {
+    const LevelCase cases[] = {
+        {"guide.json", "0,0", "Pass", 5, "Start:10 P1A:15 BossPlatform:5kept", false},
+        {"guide.json", "1,0", "Over", 0, "Start:10 P1B:2 BossPlatform:0kept", false},
+        {"level1.json", "0,1,0", "Pass", 8, "Start:10 P1A:20 P2B:20 BossPlatform:8kept", true},
+        {"level1.json", "0,0,0", "Over", 0, "Start:10 P1A:20 P2A:8 BossPlatform:0kept", false},
+        {"level2.json", "1,1,0", "Pass", 4, "Start:15 P1B:30 P2B:24 BossPlatform:4kept", false},
+        {"level2.json", "0,0,0", "Over", 0, "Start:15 P1A:7 P2A:7 BossPlatform:0kept", true},
+        {"level3.json", "0,0,0,0", "Pass", 4, "Start:10 P1A:20 P2A:14 P3A:28 BossPlatform:4kept", false},
+        {"level3.json", "1", "Over", 30, "Start:10 P1B:30kept", false},
+    };
+    for (const LevelCase& c : cases) {
+        SCOPED_TRACE(std::string(c.level) + " --route " + c.route);
+        const AppRun r = RunLevel(c.level, c.route);
+        ASSERT_EQ(r.code, 0) << r.err;
+        const nlohmann::json report = Parse(r);
+        ASSERT_TRUE(report.is_object()) << r.out;
+        EXPECT_EQ(report["result"], c.result);
+        EXPECT_EQ(report["crowd"], c.crowd);
+        std::string landings;
+        for (const nlohmann::json& l : report["landings"]) {
+            landings += (landings.empty() ? "" : " ") + l["platform"].get<std::string>() + ":" +
+                        std::to_string(l["crowd"].get<int>()) + (l["released"].get<bool>() ? "" : "kept");
+        }
+        EXPECT_EQ(landings, c.landings);
+        EXPECT_EQ(report["coins"].get<int>() > 0, c.coins);
+        EXPECT_GT(report["seconds"].get<double>(), 0.0);
+        // The level manager reported the start and the game loop the end, once each.
+        ASSERT_EQ(report["analytics"].size(), 2u) << report["analytics"].dump();
+        EXPECT_EQ(report["analytics"][0]["event"], "level_started");
+        EXPECT_EQ(report["analytics"][1]["completed"], std::string(c.result) == "Pass");
+    }
+}
+
+TEST_F(RunCommandTest, TheSameRunTwiceGivesTheSameJson) {
+    const AppRun first = RunLevel("level3.json", "0,0,0,0", {"--seed", "7"});
+    const AppRun second = RunLevel("level3.json", "0,0,0,0", {"--seed", "7"});
+    ASSERT_EQ(first.code, 0) << first.err;
+    EXPECT_EQ(first.out, second.out);
+    const nlohmann::json report = Parse(first);
+    const std::vector<std::string> keys = {"result",   "seconds", "frames", "start_crowd", "crowd",
+                                           "landings", "boss_hp", "coins",  "analytics"};
+    std::vector<std::string> seen;
+    for (auto it = report.begin(); it != report.end(); ++it) {
+        seen.push_back(it.key());
+    }
+    std::sort(seen.begin(), seen.end());
+    std::vector<std::string> expected = keys;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(seen, expected);
+}
+
+TEST_F(RunCommandTest, ARouteThatEndsEarlyGivesNoneAfterThirtyIdleSeconds) {
+    const AppRun r = RunLevel("level1.json", "0");
+    ASSERT_EQ(r.code, 0) << r.err;
+    const nlohmann::json report = Parse(r);
+    EXPECT_EQ(report["result"], "None");
+    EXPECT_EQ(report["landings"].size(), 2u);
+    EXPECT_EQ(report["landings"][1]["released"], true);
+    EXPECT_EQ(report["crowd"], 20);  // the Multiply 2 gate doubled the crowd of 10
+    EXPECT_EQ(report["boss_hp"], 12);
+    EXPECT_EQ(report["analytics"].size(), 1u);
+}
+
+TEST_F(RunCommandTest, WithoutADataDirNothingIsWrittenToThePlayersFolder) {
+    const std::filesystem::path home = dir / "xdg";
+    std::filesystem::create_directories(home);
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    const AppRun r = RunLevel("guide.json", "0,0");
+    if (old) {
+        setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    } else {
+        unsetenv("XDG_DATA_HOME");
+    }
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(std::filesystem::is_empty(home));
+
+    const AppRun withDir = RunLevel("guide.json", "0,0", {"--data-dir", (dir / "data").string()});
+    ASSERT_EQ(withDir.code, 0) << withDir.err;
+    EXPECT_TRUE(std::filesystem::exists(dir / "data" / "analytics.jsonl"));
+}
+
+struct BadInput {
+    std::string name;
+    std::function<void(nlohmann::json&)> edit;
+    std::string expected;  ///< part of the line on stderr after the file name
+};
+
+TEST_F(RunCommandTest, ALevelThatDoesNotLoadExitsTwoWithEveryProblem) {
+    const std::vector<BadInput> cases = {
+        {"unknown component",
+         [](nlohmann::json& l) {
+             Child(l, "Start")["components"].push_back({{"type", "Sail"}});
+         },
+         ": /children/0/components/4/type: unknown component 'Sail'"},
+        {"unknown field", [](nlohmann::json& l) { Child(l, "Start")["components"][0]["capacity"] = 5; },
+         ": /children/0/components/0/capacity: unknown field 'capacity'"},
+        {"dangling neighbour",
+         [](nlohmann::json& l) { Child(l, "Start")["components"][0]["_platforms"].push_back("@P9Z"); },
+         ": /children/0/components/0/_platforms/2: reference '@P9Z' names no node"},
+        {"non-positive capacity",
+         [](nlohmann::json& l) { Child(l, "P1A")["components"][0]["maxVolume"] = 0; },
+         ": /children/1/components/0/maxVolume"},
+    };
+    for (const BadInput& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = EditedLevel("guide.json", c.edit);
+        const AppRun r = RunWith({"run", file, "--route", "0,0", "--json", "--assets", kAssets});
+        EXPECT_EQ(r.code, 2);
+        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_NE(r.err.find(file + c.expected), std::string::npos) << r.err;
+    }
+    // Two problems in one file: both are reported.
+    const std::string both = EditedLevel("guide.json", [](nlohmann::json& l) {
+        Child(l, "Start")["components"].push_back({{"type", "Sail"}});
+        Child(l, "P1A")["components"][0]["maxVolume"] = -3;
+    });
+    const AppRun r = RunWith({"run", both, "--route", "0", "--assets", kAssets});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("unknown component 'Sail'"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("/children/1/components/0/maxVolume"), std::string::npos) << r.err;
+}
+
+TEST_F(RunCommandTest, BadArgumentsExitTwoWithTheReason) {
+    const std::string guide = kAssets + "/levels/guide.json";
+    const std::string bare = (dir / "bare_scene.json").string();
+    std::ofstream(bare) << R"({"nodes": [{"name": "LevelRoot"}]})";
+    const struct {
+        std::vector<std::string> args;
+        const char* expected;
+    } cases[] = {
+        {{"run", "--route", "0"}, "expected one level file"},
+        {{"run", guide}, "--route I,J,... is required"},
+        {{"run", guide, "--route", "0,x"}, "--route must be whole numbers"},
+        {{"run", guide, "--route", "0,"}, "--route must be whole numbers"},
+        {{"run", guide, "--route", "-1"}, "--route must be whole numbers"},
+        {{"run", guide, "--route", "0", "--seed", "abc"}, "--seed must be a whole number"},
+        {{"run", guide, "--route", "0", "--max-seconds", "0"}, "--max-seconds must be a number"},
+        {{"run", guide, "--route", "0", "--max-seconds", "nan"}, "--max-seconds must be a number"},
+        {{"run", (dir / "missing.json").string(), "--route", "0"}, "cannot read the file"},
+        {{"run", guide, "--route", "5", "--assets", kAssets}, "platform 'Start' has 2 neighbours"},
+        {{"run", guide, "--route", "0", "--scene", bare, "--assets", kAssets},
+         "bare_scene.json: /nodes: no LevelManager component to load the level with"},
+    };
+    for (const auto& c : cases) {
+        const AppRun r = RunWith(c.args);
+        EXPECT_EQ(r.code, 2) << c.expected;
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+    }
+}
+
+TEST_F(RunCommandTest, ALevelTheLevelManagerRefusesExitsTwo) {
+    // Valid designer data, but no LevelItem at the root: the level manager logs and builds nothing.
+    const std::string file =
+        EditedLevel("guide.json", [](nlohmann::json& l) { l["components"] = nlohmann::json::array(); });
+    const AppRun r = RunWith({"run", file, "--route", "0", "--assets", kAssets});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("has no LevelItem at its root"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("did not load"), std::string::npos) << r.err;
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/EngineComponents.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/core/TemplateLibrary.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/physics/PhysicsConfig.h"
+#include "engine/platform/JsonLinesAnalytics.h"
+#include "engine/platform/Log.h"
+#include "engine/platform/MemoryPrefs.h"
+#include "engine/platform/RecordingVibrationBridge.h"
+#include "engine/platform/Services.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/GameComponents.h"
+#include "game/core/Data.h"
+#include "game/core/GameRandom.h"
+#include "game/core/GameState.h"
+#include "game/services/VibratorManager.h"
+
+namespace game {
+namespace {
+
+/// The shipped scene and levels, played through the frame loop: the start, a loss and its retry, a win
+/// and its next level, with the pages and buttons where the scene puts them.
+class SceneFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        th::Log::SetStderrEnabled(false);
+        th::Screen::SetSize(th::Screen::kReferenceWidth, th::Screen::kReferenceHeight);
+        th::Services::SetPrefs(&prefs);
+        th::Services::SetAnalytics(&analytics);
+        th::Services::SetVibrationBridge(&bridge);
+        VibratorManager::ResetStatics();
+        GameState::GameNone();
+        GameRandom::Seed(3);
+        th::RegisterEngineComponents(registry);
+        RegisterGameComponents(registry);
+        library = std::make_unique<th::TemplateLibrary>(TIDEHOP_FLOW_ASSETS_DIR, registry);
+        th::TemplateLibrary::SetDefault(library.get());
+        th::Animator::SetAssetsRoot(library->AssetsRoot());
+        std::vector<std::string> errors;
+        ASSERT_TRUE(th::LoadPhysicsConfig(library->AssetsRoot() + "/physics.json", errors));
+        sceneTemplate = library->LoadScene("scene.json", errors);
+        ASSERT_TRUE(sceneTemplate) << (errors.empty() ? "" : errors.front());
+        scene = std::make_unique<th::Scene>();
+        scene->MakeActive();
+        scene->GetInput().SetSource(&input);
+    }
+    void TearDown() override {
+        scene.reset();
+        th::TemplateLibrary::SetDefault(nullptr);
+        th::Layers::Reset();
+        th::PhysicsConfig::Reset();
+        GameState::GameNone();
+        VibratorManager::ResetStatics();
+        th::Services::SetVibrationBridge(nullptr);
+        th::Services::SetAnalytics(nullptr);
+        th::Services::SetPrefs(nullptr);
+        th::Log::SetStderrEnabled(true);
+    }
+
+    th::Node* Find(const char* path) const {
+        th::Node* n = scene->FindPath(path);
+        EXPECT_NE(n, nullptr) << path;
+        return n;
+    }
+    glm::vec2 CentreOf(const char* path) const {
+        std::array<glm::vec2, 4> corners;
+        Find(path)->GetComponent<th::RectTransform>()->GetWorldCorners(corners);
+        return (corners[0] + corners[2]) * 0.5f;
+    }
+    void Tap(glm::vec2 at) {
+        input.Press(at);
+        input.Release();
+        scene->RunFrames(1);
+    }
+    /// Names of the level copies that will still exist after this frame.
+    std::vector<std::string> Levels() const {
+        std::vector<std::string> out;
+        th::Node* root = Find("/LevelRoot");
+        for (int i = 0; i < root->ChildCount(); ++i) {
+            if (!root->GetChild(i)->IsDestroying()) {
+                out.push_back(root->GetChild(i)->Name());
+            }
+        }
+        return out;
+    }
+    std::string Label() const { return Find("/UICamera/Canvas/LevelText")->GetComponent<th::Text>()->text; }
+
+    th::MemoryPrefs prefs;
+    th::JsonLinesAnalytics analytics;
+    th::RecordingVibrationBridge bridge;
+    th::MemoryLogSink log;
+    th::ScriptedInput input;
+    th::ComponentRegistry registry;
+    std::unique_ptr<th::TemplateLibrary> library;
+    th::TemplateRef sceneTemplate;
+    std::unique_ptr<th::Scene> scene;
+};
+
+TEST_F(SceneFlowTest, ALossIsRetriedAndAWinLeadsToTheNextLevel) {
+    prefs.SetInt("CUR_LEVEL", 1);
+    sceneTemplate.Get()->InstantiateRoots(*scene);
+    scene->RunFrames(1);
+    const std::vector<std::string> first = Levels();
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(Label(), "LEVLE 2");
+    EXPECT_TRUE(GameState::IsStateNone());
+
+    Tap(CentreOf("/UICamera/Canvas/GuidePage"));
+    ASSERT_TRUE(GameState::IsStateStart());
+    EXPECT_FALSE(Find("/UICamera/Canvas/GuidePage")->ActiveSelf());
+
+    GameState::GameOver();
+    scene->RunFrames(121);
+    ASSERT_TRUE(Find("/UICamera/Canvas/FailPage")->ActiveSelf());
+    Tap(CentreOf("/UICamera/Canvas/FailPage/Button"));
+    EXPECT_TRUE(GameState::IsStateStart());
+    EXPECT_EQ(Data::GetCurLevel(), 1);
+    EXPECT_EQ(Levels(), first);
+    EXPECT_FALSE(Find("/UICamera/Canvas/FailPage")->ActiveSelf());
+
+    GameState::GamePass();
+    scene->RunFrames(121);
+    ASSERT_TRUE(Find("/UICamera/Canvas/PassPage")->ActiveSelf());
+    EXPECT_TRUE(Find("/Confetti")->ActiveSelf());
+    Tap(CentreOf("/UICamera/Canvas/PassPage/Button"));
+    EXPECT_TRUE(GameState::IsStateStart());
+    EXPECT_EQ(Data::GetCurLevel(), 2);
+    EXPECT_EQ(Label(), "LEVLE 3");
+    const std::vector<std::string> next = Levels();
+    ASSERT_EQ(next.size(), 1u);
+    EXPECT_NE(next, first);
+    scene->RunFrames(1);
+    EXPECT_EQ(Find("/LevelRoot")->ChildCount(), 1);
+
+    const std::vector<std::string> expected = {
+        R"({"event":"level_started","level":"1"})",
+        R"({"event":"level_finished","completed":false,"score":0.0,"level":"1"})",
+        R"({"event":"level_started","level":"1"})",
+        R"({"event":"level_finished","completed":true,"score":1.0,"level":"1"})",
+        R"({"event":"level_started","level":"2"})",
+    };
+    EXPECT_EQ(analytics.Lines(), expected);
+}
+
+}  // namespace
+}  // namespace game

@@ -1,0 +1,219 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/anim/Animator.h"
+#include "engine/input/ScriptedInput.h"
+#include "engine/tween/TweenManager.h"
+#include "game/encounters/FightSystem.h"
+#include "game/troops/AnimatorContrl.h"
+#include "game/troops/PeopleTroops.h"
+#include "game/troops/TroopsFixture.h"
+
+namespace game {
+namespace {
+
+using testing::TroopsFixture;
+
+class PeopleTroopsTest : public TroopsFixture {
+protected:
+    static std::vector<std::string> Names(const PeopleTroops& troop) {
+        std::vector<std::string> out;
+        for (const auto& p : troop.peoples) {
+            out.push_back(p ? p->GetNode().Name() : "<gone>");
+        }
+        return out;
+    }
+    static std::vector<std::string> Soldiers(int from, int to) {
+        std::vector<std::string> out;
+        for (int i = from; i < to; ++i) {
+            out.push_back("S" + std::to_string(i));
+        }
+        return out;
+    }
+};
+
+TEST_F(PeopleTroopsTest, TheCrowdIsTheSoldiersBelowItAndJoinsTheBossFight) {
+    PeopleTroops* troop = MakeTroop(5);
+    ASSERT_NE(troop, nullptr);
+    EXPECT_EQ(Names(*troop), Soldiers(0, 5));
+    for (const auto& p : troop->peoples) {
+        EXPECT_EQ(p->GetPeopleTroops(), troop);
+    }
+    EXPECT_EQ(troop->GetBaseCount(), 5);
+    scene.RunFrames(1);
+    EXPECT_EQ(FightSystem::Instance()->peopleTroops.Get(), troop) << "registered before its first frame";
+}
+
+TEST_F(PeopleTroopsTest, CreatSpreadsNewSoldiersBySizeAroundTheCentreThenRegroups) {
+    struct Case {
+        int num;
+        float radis;
+    };
+    const Case cases[] = {{1, 0.3f},  {3, 0.3f},   {4, 0.3f},  {5, 0.31f},
+                          {24, 0.5f}, {30, 0.56f}, {74, 1.0f}, {100, 1.0f}};
+    const glm::vec3 centre(1.0f, 0.5f, 2.0f);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.num);
+        PeopleTroops* troop = MakeTroop(2, centre);
+        troop->Creat(c.num);
+        EXPECT_NEAR(troop->Radis(), c.radis, 1e-6f);
+        ASSERT_EQ(troop->GetBaseCount(), 2 + c.num);
+        for (int i = 2; i < troop->GetBaseCount(); ++i) {
+            People* p = troop->peoples[static_cast<size_t>(i)].Get();
+            const glm::vec3 at = p->GetTransform().Position();
+            EXPECT_LE(std::abs(at.x - centre.x), c.radis + 1e-5f);
+            EXPECT_LE(std::abs(at.z - centre.z), c.radis + 1e-5f);
+            EXPECT_FLOAT_EQ(at.y, centre.y);
+            EXPECT_EQ(p->GetNode().Parent(), &troop->GetNode());
+            EXPECT_EQ(p->GetPeopleTroops(), troop);
+        }
+        for (const auto& p : troop->peoples) {
+            EXPECT_EQ(p->curPeopleState, People::PeopleState::MoveToPoint) << "everybody regroups";
+            EXPECT_EQ(p->targetPos, centre);
+        }
+        scene.Destroy(&troop->GetNode());
+        scene.RunFrames(1);
+    }
+}
+
+TEST_F(PeopleTroopsTest, MultiplePeopleKillsTheFirstOrCreatesTheMissing) {
+    struct Case {
+        int total;
+        std::vector<std::string> survivors;  // of the ten originals
+        int created;
+        float radis;
+    };
+    const Case cases[] = {
+        {10, Soldiers(0, 10), 0, 0.3f},
+        {4, Soldiers(6, 10), 0, -1.0f},
+        {0, {}, 0, -1.0f},
+        {25, Soldiers(0, 10), 15, 0.41f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.total);
+        PeopleTroops* troop = MakeTroop(10);
+        std::vector<People*> originals;
+        for (const auto& p : troop->peoples) {
+            originals.push_back(p.Get());
+        }
+        sink.Clear();
+        troop->MultiplePeople(c.total);
+        EXPECT_TRUE(sink.Has("peopleTroop-->" + std::to_string(c.total) + ":-基本->10"));
+        EXPECT_EQ(troop->GetBaseCount(), c.total);
+        std::vector<std::string> names = Names(*troop);
+        names.resize(c.survivors.size());
+        EXPECT_EQ(names, c.survivors);
+        int dead = 0;
+        for (People* p : originals) {
+            dead += p->isDie ? 1 : 0;
+        }
+        EXPECT_EQ(dead, 10 - static_cast<int>(c.survivors.size()));
+        if (c.radis > 0.0f) {
+            EXPECT_NEAR(troop->Radis(), c.radis, 1e-6f);
+            for (const auto& p : troop->peoples) {
+                EXPECT_EQ(p->curPeopleState, People::PeopleState::MoveToPoint) << "the crowd regroups";
+            }
+        }
+        scene.Destroy(&troop->GetNode());
+        scene.RunFrames(1);
+    }
+}
+
+TEST_F(PeopleTroopsTest, NothingToKillOrRemoveChangesNothing) {
+    PeopleTroops* troop = MakeTroop(3);
+    People* stranger = MakeSoldier(glm::vec3(3.0f, 0.0f, 3.0f));
+    troop->Kill(0);
+    troop->Kill(-3);
+    troop->RemovePeople(stranger);
+    troop->RemovePeople(nullptr);
+    EXPECT_EQ(Names(*troop), Soldiers(0, 3));
+    EXPECT_EQ(Haptics(), 0);
+    troop->Kill(99);
+    EXPECT_TRUE(troop->peoples.empty()) << "more than the crowd kills everybody";
+}
+
+TEST_F(PeopleTroopsTest, GroupOrdersReachEverySoldier) {
+    PoolMananger* pool = MakePool(4, 8);
+    PeopleTroops* troop = MakeTroop(6);
+    scene.RunFrames(2);
+
+    troop->JumpWaitting(true);
+    for (const auto& p : troop->peoples) {
+        EXPECT_TRUE(p->_animator->GetAnimator()->GetBool("JumpWait"));
+    }
+    troop->Jump();
+    for (const auto& p : troop->peoples) {
+        EXPECT_TRUE(p->_animator->GetAnimator()->GetCurrentStateInfo(0).IsName("Jump"));
+    }
+    troop->Idle();
+    for (const auto& p : troop->peoples) {
+        EXPECT_FALSE(p->_animator->GetAnimator()->GetBool("JumpWait"));
+    }
+
+    th::Node* boss = scene.CreateNode("Boss");
+    boss->GetTransform().SetPosition(glm::vec3(0.0f, 0.0f, 4.0f));
+    troop->Attack(boss);
+    for (const auto& p : troop->peoples) {
+        EXPECT_EQ(p->attackTarget.Get(), boss);
+        EXPECT_EQ(p->curPeopleState, People::PeopleState::Attack);
+        EXPECT_FLOAT_EQ(p->speed, 4.0f);
+    }
+
+    troop->DropWater();
+    scene.RunFrames(1);
+    EXPECT_EQ(ActiveEffects(*pool, "WaterFx"), 6);
+    EXPECT_EQ(Haptics(), 6);
+    EXPECT_EQ(troop->GetBaseCount(), 6) << "dropping into the water kills nobody";
+}
+
+TEST_F(PeopleTroopsTest, TheCrowdRidesTheCarrierAndRegroupsOnItsCentre) {
+    PeopleTroops* troop = MakeTroop(10, glm::vec3(-2.0f, 0.0f, 0.0f));
+    scene.RunFrames(10);
+    std::vector<glm::vec3> offsets;
+    for (const auto& p : troop->peoples) {
+        offsets.push_back(p->GetTransform().Position() - troop->GetTransform().Position());
+    }
+    scene.Service<th::TweenManager>().Jump(&troop->GetNode(), glm::vec3(2.0f, 0.0f, 0.0f), 1.5f, 1, 1.0);
+    RunSeconds(1.1);
+    ASSERT_NEAR(troop->GetTransform().Position().x, 2.0f, 1e-4f);
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        const glm::vec3 offset =
+            troop->peoples[i]->GetTransform().Position() - troop->GetTransform().Position();
+        const glm::vec3 drift = offset - offsets[i];
+        EXPECT_LT(glm::length(glm::vec2(drift.x, drift.z)), 0.01f) << "soldier " << i << " rode along";
+        EXPECT_LT(std::abs(drift.y), 0.1f) << "soldier " << i << " landed with the carrier";
+    }
+
+    auto spread = [&] {
+        float sum = 0.0f;
+        for (const auto& p : troop->peoples) {
+            const glm::vec3 d = p->GetTransform().Position() - troop->GetTransform().Position();
+            sum += glm::length(glm::vec2(d.x, d.z));
+        }
+        return sum;
+    };
+    const float before = spread();
+    troop->AssembleToCenter();
+    RunSeconds(0.6);
+    EXPECT_LT(spread(), before * 0.8f) << "the crowd drew together";
+    for (const auto& p : troop->peoples) {
+        EXPECT_FALSE(p->isMove) << "and stopped after half a second";
+    }
+}
+
+TEST_F(PeopleTroopsTest, DebugKeyPCreatesTheConfiguredCount) {
+    th::ScriptedInput input;
+    scene.GetInput().SetSource(&input);
+    PeopleTroops* troop = MakeTroop(1);
+    troop->creatCount = 7;
+    scene.RunFrames(1);
+    input.TapKey(th::Key::P);
+    scene.RunFrames(1);
+    EXPECT_EQ(troop->GetBaseCount(), 8);
+    scene.GetInput().SetSource(nullptr);
+}
+
+}  // namespace
+}  // namespace game

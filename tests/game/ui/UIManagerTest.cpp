@@ -1,0 +1,160 @@
+#include <gtest/gtest.h>
+
+#include "engine/input/Key.h"
+#include "game/core/Data.h"
+#include "game/core/FlowFixture.h"
+
+namespace game::testing {
+namespace {
+
+class UIManagerTest : public FlowFixture {
+protected:
+    void SetUp() override {
+        FlowFixture::SetUp();
+        Build({Level("L0")}, Level("Guide"));
+    }
+};
+
+TEST_F(UIManagerTest, TheFirstFrameShowsOnlyTheGuideAndTheSavedLevel) {
+    prefs.SetInt("CUR_LEVEL", 6);
+    for (th::Node* page : {pass, fail, failEffect, successEffect}) {
+        page->SetActive(true);
+    }
+    guide->SetActive(false);
+    Frames(1);
+    for (th::Node* page : {pass, fail, failEffect, successEffect}) {
+        EXPECT_FALSE(page->ActiveSelf()) << page->Name();
+    }
+    EXPECT_TRUE(guide->ActiveSelf());
+    EXPECT_EQ(levelText->text, "LEVLE 7");
+    EXPECT_TRUE(diamonds->text.empty()) << "the count is refreshed only on request";
+    EXPECT_TRUE(GameState::IsStateNone());
+}
+
+TEST_F(UIManagerTest, TheLevelLabelShowsTheSavedIndexPlusOneAndWrapsWithIt) {
+    const struct {
+        int32_t saved;
+        const char* shown;
+    } cases[] = {{0, "LEVLE 1"}, {1, "LEVLE 2"}, {2147483647, "LEVLE -2147483648"}, {-5, "LEVLE -4"}};
+    Frames(1);
+    for (const auto& c : cases) {
+        prefs.SetInt("CUR_LEVEL", c.saved);
+        ui->UpdateLevelText();
+        EXPECT_EQ(levelText->text, c.shown);
+    }
+}
+
+TEST_F(UIManagerTest, OnlyAPressOnTheUiWhileTheGuideWaitsStartsTheLevel) {
+    struct Case {
+        const char* name;
+        glm::vec2 at;
+        GameState::StatrList before;
+        bool guideOn;
+        GameState::StatrList after;
+    };
+    using S = GameState::StatrList;
+    const Case cases[] = {
+        {"press outside the UI", kNoUiAt, S::None, true, S::None},
+        {"press on the guide page", kGuideAt, S::None, true, S::Start},
+        {"press on another element", kVibAt, S::None, true, S::Start},
+        {"guide page closed", kGuideAt, S::None, false, S::None},
+        {"level in play", kGuideAt, S::Start, true, S::Start},
+    };
+    Frames(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        guide->SetActive(c.guideOn);
+        GameState::SetCurrentState(c.before);
+        input.Press(c.at);
+        Frames(1);
+        EXPECT_EQ(GameState::CurrentState(), c.after);
+        EXPECT_EQ(guide->ActiveSelf(), c.guideOn && c.after == c.before);
+        input.Release();
+        Frames(1);
+    }
+}
+
+TEST_F(UIManagerTest, AGuideTapStartsPlayAndAVibrationTapAlsoSwitchesVibration) {
+    Frames(1);
+    Tap(kVibAt);
+    EXPECT_TRUE(GameState::IsStateStart());
+    EXPECT_FALSE(guide->ActiveSelf());
+    EXPECT_FALSE(Data::IsVibOn());
+}
+
+TEST_F(UIManagerTest, TheVibrationButtonShowsAndStoresTheSettingAndVibratesOnlyWhenSwitchedOn) {
+    Frames(1);
+    EXPECT_TRUE(vibOn->Enabled());
+    EXPECT_FALSE(vibOff->Enabled());
+    guide->SetActive(false);
+
+    Tap(kVibAt);
+    EXPECT_EQ(prefs.GetInt("VIB", -1), 0);
+    EXPECT_FALSE(vibOn->Enabled());
+    EXPECT_TRUE(vibOff->Enabled());
+    EXPECT_TRUE(bridge.Calls().empty());
+
+    Tap(kVibAt);
+    EXPECT_EQ(prefs.GetInt("VIB", -1), 1);
+    EXPECT_TRUE(vibOn->Enabled());
+    EXPECT_FALSE(vibOff->Enabled());
+    ASSERT_EQ(bridge.Calls().size(), 1u);
+    EXPECT_EQ(bridge.Calls()[0].timingsMs, std::vector<int64_t>{20});
+}
+
+TEST_F(UIManagerTest, SwitchingTheUiOnShowsTheStoredVibrationSetting) {
+    prefs.SetInt("VIB", 0);
+    canvasNode->SetActive(false);
+    canvasNode->SetActive(true);
+    EXPECT_FALSE(vibOn->Enabled());
+    EXPECT_TRUE(vibOff->Enabled());
+}
+
+TEST_F(UIManagerTest, DebugKeysOpenThePagesAndToggleTheGuide) {
+    Frames(1);
+    input.TapKey(th::Key::Num1);
+    Frames(1);
+    EXPECT_TRUE(fail->ActiveSelf());
+    EXPECT_TRUE(failEffect->ActiveSelf());
+    EXPECT_FALSE(pass->ActiveSelf());
+    input.TapKey(th::Key::Num2);
+    Frames(1);
+    EXPECT_TRUE(pass->ActiveSelf());
+    EXPECT_TRUE(successEffect->ActiveSelf());
+    input.TapKey(th::Key::Num3);
+    Frames(1);
+    EXPECT_FALSE(guide->ActiveSelf());
+    input.TapKey(th::Key::Num3);
+    Frames(1);
+    EXPECT_TRUE(guide->ActiveSelf());
+}
+
+TEST_F(UIManagerTest, TheCoinCountAndTheIconPositionServeFlyingDiamonds) {
+    Frames(1);
+    ui->UpdateDiamondsCount();
+    EXPECT_EQ(diamonds->text, "0");
+    prefs.SetInt("COIN", 42);
+    ui->UpdateDiamondsCount();
+    EXPECT_EQ(diamonds->text, "42");
+
+    const glm::vec3 view = ui->GetDiamondsIconViewPos();
+    EXPECT_NEAR(view.x, 0.9f, 1e-4f);
+    EXPECT_NEAR(view.y, 0.95f, 1e-4f);
+    EXPECT_EQ(view.z, 0.0f);
+}
+
+TEST_F(UIManagerTest, ThePointerCountsAsOverTheUiOnlyAboveARaycastTarget) {
+    Frames(1);
+    const struct {
+        glm::vec2 at;
+        bool over;
+    } cases[] = {{kNoUiAt, false}, {kGuideAt, true}, {kVibAt, true}, {{675.0f, 1267.3f}, true}};
+    for (const auto& c : cases) {
+        input.MoveTo(c.at);
+        Frames(1);
+        EXPECT_EQ(ui->isRaycastUI(), c.over) << c.at.x << "," << c.at.y;
+    }
+}
+
+}  // namespace
+}  // namespace game::testing
