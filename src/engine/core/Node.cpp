@@ -68,7 +68,15 @@ void Node::PropagateActive(bool parentActive) {
     }
     // Flags of the subtree change first, then hooks run in creation order, so a hook sees the final
     // state of its neighbours.
-    std::vector<Node*> changed;
+    // Scratch lists are reused, one per nesting level (a hook may switch other nodes), so switching
+    // objects on and off during play allocates nothing once the lists have grown.
+    auto& pool = scene_.activationScratch_;
+    const size_t depth = scene_.activationDepth_++;
+    if (pool.size() <= depth) {
+        pool.emplace_back();
+    }
+    std::vector<Node*>& changed = pool[depth];
+    changed.clear();
     struct Walker {
         static void Collect(Node* n, bool parentOn, std::vector<Node*>& out) {
             const bool on = parentOn && n->activeSelf_;
@@ -83,7 +91,8 @@ void Node::PropagateActive(bool parentActive) {
         }
     };
     Walker::Collect(this, parentActive, changed);
-    for (Node* n : changed) {
+    for (size_t k = 0; k < changed.size(); ++k) {
+        Node* n = changed[k];
         for (size_t i = 0; i < n->components_.size(); ++i) {
             Component* c = n->components_[i].get();
             if (n->activeInHierarchy_) {
@@ -93,6 +102,7 @@ void Node::PropagateActive(bool parentActive) {
             }
         }
     }
+    --scene_.activationDepth_;
 }
 
 }  // namespace th

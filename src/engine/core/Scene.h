@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -132,6 +133,8 @@ private:
     std::vector<Component*> passScratch_;
     std::vector<Node*> destroyQueue_;
     std::vector<Component*> componentDestroyQueue_;
+    std::deque<std::vector<Node*>> activationScratch_;  ///< deque: growing keeps outer levels in place
+    size_t activationDepth_ = 0;
     std::vector<std::unique_ptr<SceneService>> serviceSlots_;
     std::vector<SceneService*> servicesInOrder_;
     int buildDepth_ = 0;
