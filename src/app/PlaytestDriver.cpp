@@ -9,6 +9,7 @@
 #include "engine/core/Scene.h"
 #include "engine/platform/JsonLinesAnalytics.h"
 #include "engine/render/Screen.h"
+#include "engine/time/Time.h"
 #include "game/control/Player.h"
 #include "game/core/Data.h"
 #include "game/core/GameState.h"
@@ -19,7 +20,6 @@
 namespace app {
 namespace {
 
-constexpr double kFrameSeconds = 1.0 / 60.0;
 constexpr int kTapEveryFrames = 10;
 constexpr int kDragFrames = 4;
 constexpr float kDragPixels = 100.0f;
@@ -47,7 +47,7 @@ RunReport PlaytestDriver::Run() {
     pressAt_ = th::Screen::Size() * 0.5f;
     while (phase_ != Phase::Finished) {
         PrepareInput();
-        scene_.RunFrame(kFrameSeconds);
+        scene_.RunFrame(th::Time::kHeadlessFrameTime);
         ++frame_;
         if (frame_ == 1 && !FindPlayer()) {
             levelMissing_ = true;
@@ -68,7 +68,8 @@ RunReport PlaytestDriver::Run() {
     if (game::Boss* boss = boss_.Get()) {
         report_.bossHp = boss->hp;
     }
-    report_.coins = game::Data::GetCoin() - coinsAtStart_;
+    // Both counts are 32-bit; their difference may not be.
+    report_.coins = static_cast<int64_t>(game::Data::GetCoin()) - static_cast<int64_t>(coinsAtStart_);
     report_.analytics = analytics_.Lines();
     if (startTime_ >= 0.0 && report_.result == "None") {
         report_.seconds = scene_.GetTime().Now() - startTime_;
@@ -233,7 +234,9 @@ bool PlaytestDriver::Ended() {
     if (routeDoneTime_ >= 0.0 && now - routeDoneTime_ >= settings_.idleSeconds) {
         return true;
     }
-    return now >= settings_.maxSeconds;
+    // Frames count too: game time stands still while the time scale is 0, and a run must still end.
+    return now >= settings_.maxSeconds ||
+           static_cast<double>(frame_) * th::Time::kHeadlessFrameTime >= settings_.maxSeconds;
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ namespace app {
 ///    releases on the next frame;
 /// 3. ends the run at the level's result (`Pass` or `Over`, seen in the game state or in a level-finished
 ///    event), with `None` once the route is used up and `idleSeconds` of game time pass without a result,
-///    or with `None` when the scene's game time reaches `maxSeconds`.
+///    or with `None` when the scene's game time, or the frames run at 1/60 s, reach `maxSeconds`.
 /// Every frame lasts exactly 1/60 s, so the same scene, route and random seed give the same run.
 class PlaytestDriver {
 public:
@@ -90,7 +91,7 @@ private:
     th::Ref<game::BasePlatform> lastPlatform_;
     th::Ref<game::Boss> boss_;
     bool sawBoss_ = false;
-    int coinsAtStart_ = 0;
+    int32_t coinsAtStart_ = 0;
     std::string routeProblem_;
     bool levelMissing_ = false;
 };

@@ -223,6 +223,30 @@ TEST_F(RunCommandTest, ALevelThatDoesNotLoadExitsTwoWithEveryProblem) {
     EXPECT_NE(r.err.find("/children/1/components/0/maxVolume"), std::string::npos) << r.err;
 }
 
+TEST_F(RunCommandTest, NumbersThatAreNotFiniteAreRefused) {
+    // JSON has no NaN; a hand-edited one, or a number too large for a double, is refused as a whole.
+    std::ifstream in(kAssets + "/levels/guide.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string original = text.str();
+    const struct {
+        std::string from;
+        std::string to;
+    } cases[] = {{"\"maxVolume\": 20", "\"maxVolume\": NaN"},
+                 {"\"position\": [0, 2, 0]", "\"position\": [0, 1e999, 0]"}};
+    for (const auto& c : cases) {
+        std::string edited = original;
+        const size_t at = edited.find(c.from);
+        ASSERT_NE(at, std::string::npos) << c.from;
+        edited.replace(at, c.from.size(), c.to);
+        const std::string file = (dir / "level.json").string();
+        std::ofstream(file) << edited;
+        const AppRun r = RunWith({"run", file, "--route", "0,0", "--assets", kAssets});
+        EXPECT_EQ(r.code, 2) << c.to;
+        EXPECT_NE(r.err.find(file + ": /: invalid JSON"), std::string::npos) << r.err;
+    }
+}
+
 TEST_F(RunCommandTest, BadArgumentsExitTwoWithTheReason) {
     const std::string guide = kAssets + "/levels/guide.json";
     const std::string bare = (dir / "bare_scene.json").string();

@@ -8,7 +8,10 @@
 namespace th {
 namespace {
 
-constexpr int32_t kSampleRate = 44100;
+constexpr int32_t kClickRate = 44100;
+// The theme holds nothing above 5 kHz, so half the rate loses nothing audible and halves the work of
+// making it at start.
+constexpr int32_t kThemeRate = 22050;
 // Half of full scale: clearly audible over the game, well away from clipping.
 constexpr float kPeak = 0.5f;
 
@@ -134,7 +137,7 @@ void AddArpeggio(ToneSynth& synth) {
 }  // namespace
 
 std::shared_ptr<const AudioClip> MakeClickClip() {
-    ToneSynth synth(kSampleRate, 0.040, false);
+    ToneSynth synth(kClickRate, 0.040, false);
     // A low tick and a brighter overtone, both gone within a few milliseconds...
     ToneSynth::Note body;
     body.length = 0.030;
@@ -155,7 +158,7 @@ std::shared_ptr<const AudioClip> MakeClickClip() {
 }
 
 std::shared_ptr<const AudioClip> MakeThemeClip() {
-    ToneSynth synth(kSampleRate, kBeats * kBeat, true);
+    ToneSynth synth(kThemeRate, kBeats * kBeat, true);
     AddPads(synth);
     AddBass(synth);
     AddMelody(synth);

@@ -220,8 +220,8 @@ void Platform::UpdateDepth(int32_t count) {
             curCount = maxVolume;
         }
     }
-    // Both are within 0..INT32_MAX here, so the difference cannot overflow.
-    const int32_t spare = maxVolume - curCount;
+    // Widened: the difference of two 32-bit values need not fit in 32 bits.
+    const int64_t spare = static_cast<int64_t>(maxVolume) - static_cast<int64_t>(curCount);
     depth = countWithHeightScale * static_cast<float>(spare);
     targetPos.y = WaterHeight() + depth + kRestOffset * countWithHeightScale;
     _isFloat = true;

@@ -57,7 +57,7 @@ TEST(BuiltinAudioClipsTest, ThemeLoopsWithoutASeamAtAModerateLevel) {
     EXPECT_GE(theme->Length(), 16.0);
     EXPECT_LE(theme->Length(), 32.0);
     EXPECT_EQ(theme->Channels(), 2);
-    EXPECT_EQ(theme->SampleRate(), 44100);
+    EXPECT_EQ(theme->SampleRate(), 22050);
 
     const double peak = Peak(*theme);
     EXPECT_LT(peak, 0.9);

@@ -23,12 +23,10 @@ protected:
 };
 
 TEST_F(PlayerUiTest, APressOnTheUiNeverStartsAnAim) {
-    ADD_FAILURE() << "dbg state before=" << static_cast<int>(GameState::CurrentState());
     // The guide tap starts the level; being over the UI, it is no press for the carrier.
     input.Press(kGuideAt);
     Frames(1);
     ASSERT_TRUE(GameState::IsStateStart());
-    ADD_FAILURE() << "dbg canop=" << player->isCanOperated << " players=" << scene.FindFirst<Player>();
     EXPECT_FALSE(player->GetInputDown());
     // Held and dragged off the element, it is still not seen.
     input.MoveTo(kNoUiAt);

@@ -125,6 +125,16 @@ TEST_F(EnemyGroupTest, SecondEnemyPassesOverTheSoldierTheFirstTook) {
     EXPECT_EQ(group->attackPeoples[2].Get(), troops->peoples[1].Get());
 }
 
+TEST_F(EnemyGroupTest, AWonClashWithoutACallbackEndsQuietly) {
+    PeopleTroops* troops = MakeTroop({0, 0, 0}, 3);
+    EnemyGroup* group = MakeGroup({{0, 0, 3}});
+    scene->RunFrames(1);
+    group->Attack(troops, nullptr);
+    scene->RunFrames(90);
+    EXPECT_TRUE(GameState::IsStateNone());
+    EXPECT_EQ(troops->peoples.size(), 2u);
+}
+
 TEST_F(EnemyGroupTest, SinkingThrowsOnlyTheLivingEnemiesIntoTheWater) {
     PeopleTroops* troops = MakeTroop({0, 0, 0}, 1);
     EnemyGroup* group = MakeGroup(Grid({0, 0, 3}, 3));
