@@ -147,6 +147,14 @@ void PlaytestDriver::BeginAim(game::Player& player) {
         return;
     }
     const glm::vec2 window = platform->angles[static_cast<size_t>(index)];
+    if (!std::isfinite(window.x) || !std::isfinite(window.y)) {
+        // A neighbour closer than its own radius has no window; no heading selects it.
+        routeProblem_ = "--route: entry " + std::to_string(routeIndex_ + 1) + ": neighbour " +
+                        std::to_string(index) + " of platform '" + platform->GetNode().Name() +
+                        "' has no angle window (it is closer than its radius)";
+        phase_ = Phase::Finished;
+        return;
+    }
     drag_ = DragFor((window.x + window.y) * 0.5f, kDragPixels);
     input_.MoveTo(pressAt_);
     input_.Press(pressAt_);

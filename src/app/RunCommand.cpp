@@ -101,11 +101,20 @@ void PrintAll(const std::vector<std::string>& lines, std::ostream& err) {
     }
 }
 
-/// Restores the log settings the run changes.
+/// Keeps the game's debug lines out of the run's output while it lives; warnings and errors are kept
+/// (by a memory sink) for the command to print on its error stream.
 class QuietLog {
 public:
-    QuietLog() { th::Log::SetMinimumLevel(th::LogLevel::Warning); }
-    ~QuietLog() { th::Log::SetMinimumLevel(th::LogLevel::Info); }
+    QuietLog() {
+        th::Log::SetMinimumLevel(th::LogLevel::Warning);
+        th::Log::SetStderrEnabled(false);
+    }
+    ~QuietLog() {
+        th::Log::SetStderrEnabled(true);
+        th::Log::SetMinimumLevel(th::LogLevel::Info);
+    }
+    QuietLog(const QuietLog&) = delete;
+    QuietLog& operator=(const QuietLog&) = delete;
 };
 
 }  // namespace
@@ -147,12 +156,8 @@ int RunRunCommand(const CommandLine& cl, std::ostream& out, std::ostream& err) {
         report = driver.Run();
         problem = driver.RouteProblem();
         levelMissing = driver.LevelMissing();
-        if (levelMissing) {
-            for (const th::MemoryLogSink::Entry& e : logged.Entries()) {
-                if (e.level == th::LogLevel::Error) {
-                    err << options.level << ": " << e.text << "\n";
-                }
-            }
+        for (const th::MemoryLogSink::Entry& e : logged.Entries()) {
+            err << (e.level == th::LogLevel::Error ? "error: " : "warning: ") << e.text << "\n";
         }
     }
     game::GameState::GameNone();

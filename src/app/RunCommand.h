@@ -18,7 +18,8 @@ namespace app {
 /// Prints the `RunReport` as one JSON object (`--json`) or as a short summary. Exit 0 when the run
 /// completed, whatever the level's result; 2 for bad arguments, a designer file that does not load
 /// (every problem as "file: /json/path: what is wrong"), a level the level manager refuses, or a route
-/// entry that names no neighbour of the platform it is used on.
+/// entry that names no neighbour of the platform it is used on. The game's debug lines are not printed;
+/// its warnings and errors are, on `err`, after the run.
 int RunRunCommand(const CommandLine& cl, std::ostream& out, std::ostream& err);
 
 }  // namespace app

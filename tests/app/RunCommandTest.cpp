@@ -89,6 +89,21 @@ TEST(PlaytestDriverTest, DragHeadingMatchesTheArrowConvention) {
     }
 }
 
+TEST(ShippedAssetsTest, EveryDesignerFileLoads) {
+    std::vector<std::string> args = {"validate", kAssets + "/scene.json"};
+    for (const char* folder : {"/levels", "/templates"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(kAssets + folder)) {
+            if (entry.path().extension() == ".json") {
+                args.push_back(entry.path().string());
+            }
+        }
+    }
+    args.insert(args.end(), {"--assets", kAssets});
+    ASSERT_GT(args.size(), 10u);
+    const AppRun r = RunWith(args);
+    EXPECT_EQ(r.code, 0) << r.err;
+}
+
 struct LevelCase {
     const char* level;
     const char* route;
@@ -160,6 +175,16 @@ TEST_F(RunCommandTest, ARouteThatEndsEarlyGivesNoneAfterThirtyIdleSeconds) {
     EXPECT_EQ(report["crowd"], 20);  // the Multiply 2 gate doubled the crowd of 10
     EXPECT_EQ(report["boss_hp"], 12);
     EXPECT_EQ(report["analytics"].size(), 1u);
+}
+
+TEST_F(RunCommandTest, WithoutJsonASummaryIsPrinted) {
+    const AppRun r = RunWith({"run", kAssets + "/levels/guide.json", "--route", "0,0", "--assets", kAssets});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_EQ(r.out.rfind("result: Pass after ", 0), 0u) << r.out;
+    EXPECT_NE(r.out.find("crowd: 10 at the start, 5 at the end\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  2. P1A: released 15\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  3. BossPlatform: kept the crowd (5 at the end)\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("boss hp: 0; coins gained: 0\n"), std::string::npos) << r.out;
 }
 
 TEST_F(RunCommandTest, WithoutADataDirNothingIsWrittenToThePlayersFolder) {
@@ -273,6 +298,16 @@ TEST_F(RunCommandTest, BadArgumentsExitTwoWithTheReason) {
         EXPECT_EQ(r.code, 2) << c.expected;
         EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
     }
+}
+
+TEST_F(RunCommandTest, ANeighbourWithoutAWindowIsARouteProblemNotANaNDrag) {
+    // P1A moved within its own radius of the start platform: its window bounds are not numbers.
+    const std::string file = EditedLevel("guide.json", [](nlohmann::json& l) {
+        Child(l, "P1A")["position"] = {1, 2, 1};
+    });
+    const AppRun r = RunWith({"run", file, "--route", "0,0", "--assets", kAssets});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("neighbour 0 of platform 'Start' has no angle window"), std::string::npos) << r.err;
 }
 
 TEST_F(RunCommandTest, ALevelTheLevelManagerRefusesExitsTwo) {
