@@ -5,6 +5,7 @@
 #include "engine/platform/Paths.h"
 #include "engine/platform/Services.h"
 #include "engine/platform/SqlitePrefs.h"
+#include "game/services/Jietu.h"
 
 namespace app {
 
@@ -17,6 +18,8 @@ AppServices::AppServices(std::optional<std::string> dataDirOverride, Default whe
         th::Log::AddSink(logFile_.get());
         prefs_ = std::make_unique<th::SqlitePrefs>(*dataDir_ / "prefs.sqlite");
         analytics_ = std::make_unique<th::JsonLinesAnalytics>(*dataDir_ / "analytics.jsonl");
+        // Screenshots belong with the player's own files, never beside the installed game.
+        game::Jietu::SetFolderRoot(*dataDir_);
     } else {
         prefs_ = std::make_unique<th::MemoryPrefs>();
         analytics_ = std::make_unique<th::JsonLinesAnalytics>();
