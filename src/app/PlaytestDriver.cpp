@@ -104,6 +104,10 @@ void PlaytestDriver::PrepareInput() {
             }
             break;
         case Phase::Ready:
+            if (routeIndex_ == 0 && startTime_ >= 0.0 &&
+                !scene_.GetTime().Reached(startTime_ + settings_.idleBeforeFirstAim)) {
+                break;
+            }
             if (game::Player* player = FindPlayer(); player && game::GameState::IsStateStart() &&
                                                      player->isCanOperated && !player->GetInputDown()) {
                 BeginAim(*player);
@@ -239,7 +243,7 @@ bool PlaytestDriver::Ended() {
     if (phase_ == Phase::Finished) {
         return true;
     }
-    if (routeDoneTime_ >= 0.0 && now - routeDoneTime_ >= settings_.idleSeconds) {
+    if (routeDoneTime_ >= 0.0 && now - routeDoneTime_ >= settings_.resultWaitSeconds) {
         return true;
     }
     // Frames count too: game time stands still while the time scale is 0, and a run must still end.

@@ -32,15 +32,18 @@ namespace app {
 ///    drags 100 pixels over 4 frames in the direction whose arrow heading is the window's middle, and
 ///    releases on the next frame;
 /// 3. ends the run at the level's result (`Pass` or `Over`, seen in the game state or in a level-finished
-///    event), with `None` once the route is used up and `idleSeconds` of game time pass without a result,
-///    or with `None` when the scene's game time, or the frames run at 1/60 s, reach `maxSeconds`.
+///    event), with `None` once the route is used up and `resultWaitSeconds` of game time pass without a
+///    result, or with `None` when the scene's game time, or the frames run at 1/60 s, reach `maxSeconds`.
 /// Every frame lasts exactly 1/60 s, so the same scene, route and random seed give the same run.
 class PlaytestDriver {
 public:
     struct Settings {
-        std::vector<int> route;     ///< neighbour index chosen on each platform, in order
-        double maxSeconds = 300.0;  ///< game seconds, > 0
-        double idleSeconds = 30.0;  ///< game seconds after the route is used up
+        std::vector<int> route;           ///< neighbour index chosen on each platform, in order
+        double maxSeconds = 300.0;        ///< game seconds, > 0
+        double resultWaitSeconds = 30.0;  ///< game seconds after the route is used up
+        /// Game seconds the finger stays off the screen after the start tap before the first aim, so
+        /// that the tutorial's demonstration (which runs only while the player is idle) can be watched.
+        double idleBeforeFirstAim = 0.0;
     };
 
     PlaytestDriver(th::Scene& scene, const th::JsonLinesAnalytics& analytics, Settings settings);

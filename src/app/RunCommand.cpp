@@ -46,14 +46,16 @@ bool ParseRoute(const std::string& text, std::vector<int>& route) {
     return text.back() != ',';
 }
 
-bool ParseSeconds(const std::string& text, double& out) {
+/// A finite number of seconds up to 1e6; above 0, or from 0 when `zeroAllowed`.
+bool ParseSeconds(const std::string& text, double& out, bool zeroAllowed = false) {
     if (text.empty()) {
         return false;
     }
     errno = 0;
     char* end = nullptr;
     const double v = std::strtod(text.c_str(), &end);
-    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v <= 0.0 || v > 1.0e6) {
+    if (errno != 0 || *end != '\0' || !std::isfinite(v) || v < 0.0 || (v == 0.0 && !zeroAllowed) ||
+        v > 1.0e6) {
         return false;
     }
     out = v;
@@ -89,6 +91,10 @@ bool ParseOptions(const CommandLine& cl, const std::string& assets, RunOptions& 
     }
     if (auto t = cl.Get("--max-seconds"); t && !ParseSeconds(*t, o.settings.maxSeconds)) {
         err << "tidehop run: --max-seconds must be a number of seconds above 0, got '" << *t << "'\n";
+        return false;
+    }
+    if (auto t = cl.Get("--idle-seconds"); t && !ParseSeconds(*t, o.settings.idleBeforeFirstAim, true)) {
+        err << "tidehop run: --idle-seconds must be a number of seconds from 0, got '" << *t << "'\n";
         return false;
     }
     o.json = cl.Has("--json");

@@ -177,6 +177,16 @@ TEST_F(RunCommandTest, ARouteThatEndsEarlyGivesNoneAfterThirtyIdleSeconds) {
     EXPECT_EQ(report["analytics"].size(), 1u);
 }
 
+TEST_F(RunCommandTest, IdleSecondsHoldTheFirstAimThatLong) {
+    const AppRun eager = RunLevel("guide.json", "0,0");
+    const AppRun idle = RunLevel("guide.json", "0,0", {"--idle-seconds", "5"});
+    ASSERT_EQ(idle.code, 0) << idle.err;
+    const nlohmann::json a = Parse(eager);
+    const nlohmann::json b = Parse(idle);
+    EXPECT_EQ(b["result"], a["result"]) << "waiting changes when, not what";
+    EXPECT_NEAR(b["seconds"].get<double>() - a["seconds"].get<double>(), 5.0, 0.2);
+}
+
 TEST_F(RunCommandTest, WithoutJsonASummaryIsPrinted) {
     const AppRun r = RunWith({"run", kAssets + "/levels/guide.json", "--route", "0,0", "--assets", kAssets});
     ASSERT_EQ(r.code, 0) << r.err;
@@ -288,6 +298,7 @@ TEST_F(RunCommandTest, BadArgumentsExitTwoWithTheReason) {
         {{"run", guide, "--route", "0", "--seed", "abc"}, "--seed must be a whole number"},
         {{"run", guide, "--route", "0", "--max-seconds", "0"}, "--max-seconds must be a number"},
         {{"run", guide, "--route", "0", "--max-seconds", "nan"}, "--max-seconds must be a number"},
+        {{"run", guide, "--route", "0", "--idle-seconds", "-1"}, "--idle-seconds must be a number"},
         {{"run", (dir / "missing.json").string(), "--route", "0"}, "cannot read the file"},
         {{"run", guide, "--route", "5", "--assets", kAssets}, "platform 'Start' has 2 neighbours"},
         {{"run", guide, "--route", "0", "--scene", bare, "--assets", kAssets},
