@@ -14,6 +14,7 @@
 #include "game/core/Data.h"
 #include "game/core/GameState.h"
 #include "game/encounters/Boss.h"
+#include "game/encounters/MultipleUI.h"
 #include "game/platforms/BasePlatform.h"
 #include "game/troops/PeopleTroops.h"
 
@@ -47,6 +48,7 @@ RunReport PlaytestDriver::Run() {
     pressAt_ = th::Screen::Size() * 0.5f;
     while (phase_ != Phase::Finished) {
         PrepareInput();
+        WatchPinMeter();
         scene_.RunFrame(th::Time::kHeadlessFrameTime);
         ++frame_;
         if (frame_ == 1 && !FindPlayer()) {
@@ -75,6 +77,24 @@ RunReport PlaytestDriver::Run() {
         report_.seconds = scene_.GetTime().Now() - startTime_;
     }
     return report_;
+}
+
+void PlaytestDriver::WatchPinMeter() {
+    // The meter is active only while it is in use, so finding it means it is on screen.
+    const game::MultipleUI* meter = scene_.FindFirst<game::MultipleUI>();
+    const bool sweeping = meter && meter->IsPlay();
+    if (sweeping && meterSeenFrame_ < 0) {
+        meterSeenFrame_ = frame_;
+        crowdBeforePin_ = CrowdSize();
+    }
+    if (sweeping && frame_ - meterSeenFrame_ == settings_.pinTapFrames) {
+        input_.Press(pressAt_);
+        input_.Release();
+    }
+    if (!sweeping && meterSeenFrame_ >= 0) {
+        report_.pinBonus.push_back(CrowdSize() - crowdBeforePin_);
+        meterSeenFrame_ = -1;
+    }
 }
 
 game::Player* PlaytestDriver::FindPlayer() {

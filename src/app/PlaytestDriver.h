@@ -31,7 +31,9 @@ namespace app {
 ///    route entry (an index into that platform's neighbour list): it presses at the middle of the screen,
 ///    drags 100 pixels over 4 frames in the direction whose arrow heading is the window's middle, and
 ///    releases on the next frame;
-/// 3. ends the run at the level's result (`Pass` or `Over`, seen in the game state or in a level-finished
+/// 3. taps anywhere `pinTapFrames` frames after the bonus pin meter starts sweeping, and records the
+///    soldiers each use of the meter added;
+/// 4. ends the run at the level's result (`Pass` or `Over`, seen in the game state or in a level-finished
 ///    event), with `None` once the route is used up and `resultWaitSeconds` of game time pass without a
 ///    result, or with `None` when the scene's game time, or the frames run at 1/60 s, reach `maxSeconds`.
 /// Every frame lasts exactly 1/60 s, so the same scene, route and random seed give the same run.
@@ -44,6 +46,8 @@ public:
         /// Game seconds the finger stays off the screen after the start tap before the first aim, so
         /// that the tutorial's demonstration (which runs only while the player is idle) can be watched.
         double idleBeforeFirstAim = 0.0;
+        /// Frames after the bonus pin meter appears at which the finger taps to stop its pin, >= 0.
+        int pinTapFrames = 30;
     };
 
     PlaytestDriver(th::Scene& scene, const th::JsonLinesAnalytics& analytics, Settings settings);
@@ -68,6 +72,8 @@ private:
     enum class Phase { Tapping, Ready, Dragging, Jumping, Finished };
 
     void PrepareInput();
+    /// Taps the bonus pin meter `pinTapFrames` after it appears, and records what each use won.
+    void WatchPinMeter();
     void Observe();
     bool Ended();
     void BeginAim(game::Player& player);
@@ -97,6 +103,8 @@ private:
     int32_t coinsAtStart_ = 0;
     std::string routeProblem_;
     bool levelMissing_ = false;
+    long long meterSeenFrame_ = -1;  ///< frame at which the meter in use appeared; -1 while none is
+    int crowdBeforePin_ = 0;
 };
 
 }  // namespace app

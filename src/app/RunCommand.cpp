@@ -97,6 +97,14 @@ bool ParseOptions(const CommandLine& cl, const std::string& assets, RunOptions& 
         err << "tidehop run: --idle-seconds must be a number of seconds from 0, got '" << *t << "'\n";
         return false;
     }
+    if (auto t = cl.Get("--pin-tap-frames")) {
+        long long frames = 0;
+        if (!ParseInt(*t, 0, 1000000, frames)) {
+            err << "tidehop run: --pin-tap-frames must be a whole number from 0, got '" << *t << "'\n";
+            return false;
+        }
+        o.settings.pinTapFrames = static_cast<int>(frames);
+    }
     o.json = cl.Has("--json");
     return true;
 }

@@ -26,6 +26,7 @@ void RunReport::WriteJson(std::ostream& out) const {
     }
     doc["landings"] = std::move(list);
     doc["boss_hp"] = bossHp ? nlohmann::ordered_json(*bossHp) : nlohmann::ordered_json(nullptr);
+    doc["pin_bonus"] = pinBonus;
     doc["coins"] = coins;
     nlohmann::ordered_json events = nlohmann::ordered_json::array();
     for (const std::string& line : analytics) {

@@ -31,6 +31,7 @@ public:
     int crowd = 0;                ///< soldiers in the crowd at the end
     std::vector<Landing> landings;
     std::optional<float> bossHp;         ///< the boss's health left; empty when the level has none
+    std::vector<int> pinBonus;           ///< soldiers won on the bonus pin meter, one entry per use
     int coins = 0;                       ///< coins gained during the run
     std::vector<std::string> analytics;  ///< JSON lines, as written
 

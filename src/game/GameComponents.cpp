@@ -2,6 +2,8 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/control/CameraFollow.h"
+#include "game/control/Guide.h"
+#include "game/control/GuideUI.h"
 #include "game/control/Player.h"
 #include "game/control/Pointer.h"
 #include "game/control/ShootPoint.h"
@@ -14,18 +16,20 @@
 #include "game/encounters/DieEffect.h"
 #include "game/encounters/EnemyGroup.h"
 #include "game/encounters/FightSystem.h"
+#include "game/encounters/MultipleAddByUI.h"
 #include "game/encounters/MultipleArea.h"
+#include "game/encounters/MultipleUI.h"
 #include "game/platforms/BossPlatfrom.h"
 #include "game/platforms/Platform.h"
+#include "game/services/AudioManager.h"
+#include "game/services/BGMManager.h"
 #include "game/services/DragObject.h"
 #include "game/services/DragUI.h"
 #include "game/services/Jietu.h"
-#include "game/services/AudioManager.h"
-#include "game/services/BGMManager.h"
-#include "game/services/SFXManager.h"
-#include "game/services/SoundBtnUI.h"
 #include "game/services/PoolMananger.h"
+#include "game/services/SFXManager.h"
 #include "game/services/SlideGesture.h"
+#include "game/services/SoundBtnUI.h"
 #include "game/services/Tools.h"
 #include "game/services/VibratorBtnUI.h"
 #include "game/services/VibratorManager.h"
@@ -72,9 +76,13 @@ void RegisterGameComponents(th::ComponentRegistry& registry) {
     registry.Register<EnemyGroup>("EnemyGroup");
     registry.Register<FightSystem>("FightSystem");
     registry.Register<MultipleArea>("MultipleArea");
+    registry.Register<MultipleUI>("MultipleUI");
+    registry.Register<MultipleAddByUI>("MultipleAddByUI");
     registry.Register<Player>("Player");
     registry.Register<Pointer>("Pointer");
     registry.Register<ShootPoint>("ShootPoint");
+    registry.Register<Guide>("Guide");
+    registry.Register<GuideUI>("GuideUI");
     registry.Register<BossPlatfrom>("BossPlatfrom");
     registry.Register<Platform>("Platform");
 }

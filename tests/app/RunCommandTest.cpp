@@ -121,7 +121,8 @@ TEST_F(RunCommandTest, EachLevelReachesItsDesignedResult) {
         {"level1.json", "0,0,0", "Over", 0, "Start:10 P1A:20 P2A:8 BossPlatform:0kept", false},
         {"level2.json", "1,1,0", "Pass", 4, "Start:15 P1B:30 P2B:24 BossPlatform:4kept", false},
         {"level2.json", "0,0,0", "Over", 0, "Start:15 P1A:7 P2A:7 BossPlatform:0kept", true},
-        {"level3.json", "0,0,0,0", "Pass", 4, "Start:10 P1A:20 P2A:14 P3A:28 BossPlatform:4kept", false},
+        // The jump from P3A to the boss crosses the bonus pin meter; the default tap wins 40.
+        {"level3.json", "0,0,0,0", "Pass", 44, "Start:10 P1A:20 P2A:14 P3A:28 BossPlatform:44kept", false},
         {"level3.json", "1", "Over", 30, "Start:10 P1B:30kept", false},
     };
     for (const LevelCase& c : cases) {
@@ -153,8 +154,8 @@ TEST_F(RunCommandTest, TheSameRunTwiceGivesTheSameJson) {
     ASSERT_EQ(first.code, 0) << first.err;
     EXPECT_EQ(first.out, second.out);
     const nlohmann::json report = Parse(first);
-    const std::vector<std::string> keys = {"result",   "seconds", "frames", "start_crowd", "crowd",
-                                           "landings", "boss_hp", "coins",  "analytics"};
+    const std::vector<std::string> keys = {"result",  "seconds", "frames",    "start_crowd", "crowd",
+                                           "landings", "boss_hp", "pin_bonus", "coins",       "analytics"};
     std::vector<std::string> seen;
     for (auto it = report.begin(); it != report.end(); ++it) {
         seen.push_back(it.key());
@@ -185,6 +186,22 @@ TEST_F(RunCommandTest, IdleSecondsHoldTheFirstAimThatLong) {
     const nlohmann::json b = Parse(idle);
     EXPECT_EQ(b["result"], a["result"]) << "waiting changes when, not what";
     EXPECT_NEAR(b["seconds"].get<double>() - a["seconds"].get<double>(), 5.0, 0.2);
+}
+
+TEST_F(RunCommandTest, ThePinMeterIsTappedWhenAskedAndItsBonusReported) {
+    struct {
+        const char* tapFrames;
+        int bonus;  // the zone under the pin at that frame
+    } cases[] = {{"30", 40}, {"5", 50}};
+    for (const auto& c : cases) {
+        const AppRun r = RunLevel("level3.json", "0,0,0,0", {"--pin-tap-frames", c.tapFrames});
+        ASSERT_EQ(r.code, 0) << r.err;
+        const nlohmann::json report = Parse(r);
+        EXPECT_EQ(report["pin_bonus"], nlohmann::json::array({c.bonus})) << c.tapFrames;
+        EXPECT_EQ(report["crowd"], 4 + c.bonus);
+    }
+    const AppRun noMeter = RunLevel("level1.json", "0,1,0");
+    EXPECT_EQ(Parse(noMeter)["pin_bonus"], nlohmann::json::array());
 }
 
 TEST_F(RunCommandTest, WithoutJsonASummaryIsPrinted) {

@@ -10,9 +10,11 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "game/control/GuideUI.h"
 #include "game/core/Data.h"
 #include "game/core/GameState.h"
 #include "game/core/LevelManager.h"
+#include "game/encounters/MultipleUI.h"
 #include "game/services/HapticTypes.h"
 #include "game/services/VibratorManager.h"
 
@@ -50,10 +52,12 @@ void UIManager::Describe(th::Schema<UIManager>& s) {
     s.Field("diamondsCount", &UIManager::diamondsCount);
     s.Field("diamondsIcon", &UIManager::diamondsIcon);
     s.Field("guideUI", &UIManager::guideUI);
+    s.Field("guideUi", &UIManager::guideUi);
     s.Field("passUI", &UIManager::passUI);
     s.Field("failUI", &UIManager::failUI);
     s.Field("failEffect", &UIManager::failEffect);
     s.Field("successEffect", &UIManager::successEffect);
+    s.Field("multipleUi", &UIManager::multipleUi);
 }
 
 void UIManager::Awake() {
@@ -86,6 +90,9 @@ void UIManager::Awake() {
     if (th::Button* retry = _contineBtn.Get()) {
         retry->onClick.RemoveAllListeners();
         retry->onClick.AddListener(this, [this] { OnClickContineBtn(); });
+    }
+    if (GuideUI* hand = guideUi.Get()) {
+        hand->GetNode().SetActive(false);
     }
 }
 

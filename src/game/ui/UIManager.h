@@ -22,6 +22,9 @@ class Schema;
 
 namespace game {
 
+class GuideUI;
+class MultipleUI;
+
 /// The screen overlay, on the UI canvas node; one per scene (`UIManager::Instance()`), living as long
 /// as the scene.
 ///
@@ -47,6 +50,8 @@ public:
     th::Ref<th::Image> diamondsIcon;
     /// The guide page, shown at the first frame until the first tap.
     th::Ref<th::Node> guideUI;
+    /// The tutorial's hand; switched off at creation, switched on by the level's `Guide`.
+    th::Ref<GuideUI> guideUi;
     /// The success page; its child "Button" is the next-level button.
     th::Ref<th::Node> passUI;
     /// The fail page; its child "Button" is the retry button.
@@ -55,11 +60,13 @@ public:
     th::Ref<th::Node> failEffect;
     /// Shown with the success page.
     th::Ref<th::Node> successEffect;
+    /// The bonus pin meter; only held here, for the level's meter triggers to find.
+    th::Ref<MultipleUI> multipleUi;
 
     static void Describe(th::Schema<UIManager>& s);
 
-    /// Finds the event system, ray caster, UI camera, vibration images and page buttons, and wires
-    /// the buttons (replacing any click listeners they had).
+    /// Finds the event system, ray caster, UI camera, vibration images and page buttons, wires the
+    /// buttons (replacing any click listeners they had) and switches the tutorial's hand off.
     void Awake() override;
     /// Shows the vibration image matching the saved setting.
     void OnEnable() override;
