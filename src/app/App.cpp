@@ -6,7 +6,9 @@
 #include "app/HelpText.h"
 #include "app/RunCommand.h"
 #include "app/SceneCommand.h"
+#include "app/ScreenshotCommand.h"
 #include "app/ValidateCommand.h"
+#include "app/WindowCommand.h"
 #include "engine/EngineComponents.h"
 #include "engine/core/ComponentRegistry.h"
 #include "game/GameComponents.h"
@@ -52,9 +54,11 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     if (cl.command == "validate") {
         return RunValidateCommand(cl, out, err);
     }
+    if (cl.command == "screenshot") {
+        return RunScreenshotCommand(cl, out, err);
+    }
     if (cl.command.empty()) {
-        err << "tidehop: playing in a window is not in this build yet; headless commands are (see --help)\n";
-        return 1;
+        return RunWindowCommand(cl, out, err);
     }
     err << "tidehop: unknown command '" << cl.command << "'\n(see tidehop --help)\n";
     return 2;

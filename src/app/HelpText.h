@@ -6,14 +6,20 @@ inline constexpr const char* kHelpText = R"(tidehop: a portrait, one-finger 3D c
 
 Usage:
   tidehop [--data-dir D] [--size WxH] [--fullscreen] [--seed S]
-      Play in a window from saved progress.
+      Play in a window from saved progress. Mouse: press, drag, release; Escape quits.
   tidehop scene FILE [--frames N] [--data-dir D] [--assets DIR]
       Headless: load a scene file and run N frames (default 60) of exactly 1/60 s.
   tidehop run LEVEL.json --route I,J,... [--seed S] [--max-seconds T] [--json] [--scene FILE]
+                         [--pin-tap-frames N] [--idle-seconds S]
       Headless playtest of one level: the route's numbers are the neighbour chosen on each platform;
       prints the result (one JSON object with --json). Memory only unless --data-dir is given.
+      The bonus pin meter is tapped N frames after it appears (default 30); --idle-seconds keeps the
+      finger off the screen that long before the first aim (the tutorial hand shows meanwhile).
   tidehop validate FILES... [--assets DIR]
       Check scene and template files; every problem as "file: /json/path: what is wrong".
+  tidehop screenshot --out F.png [--frames K] [--size WxH] [--seed S] [--data-dir D] [--assets DIR]
+      Run K frames (default 60) of 1/60 s in a hidden WxH window (default 450x800) and save the last
+      as a PNG. Needs a display (Xvfb will do).
   tidehop --help
       This text.
 

@@ -1,0 +1,160 @@
+#include "app/WindowCommand.h"
+
+#include <memory>
+
+#include <SDL2/SDL_timer.h>
+
+#include "app/App.h"
+#include "app/AppServices.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioServices.h"
+#include "engine/audio/SdlMixerBackend.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/core/TemplateLibrary.h"
+#include "engine/input/SdlInputSource.h"
+#include "engine/physics/PhysicsConfig.h"
+#include "engine/platform/SdlRumbleBridge.h"
+#include "engine/platform/Services.h"
+#include "engine/render/GlRenderService.h"
+#include "engine/render/GlRenderer.h"
+#include "engine/render/ScreenCapture.h"
+#include "game/core/GameRandom.h"
+
+namespace app {
+namespace {
+
+void PrintErrors(const std::vector<std::string>& errors, std::ostream& err) {
+    for (const std::string& e : errors) {
+        err << e << "\n";
+    }
+}
+
+/// Undoes the process-wide installs of one run when it ends, in reverse order, whichever way it ends.
+struct Installs {
+    std::unique_ptr<th::SdlMixerBackend> audio;
+    std::unique_ptr<th::SdlRumbleBridge> rumble;
+    th::VibrationBridge* previousBridge = nullptr;
+    bool library = false;
+    ~Installs() {
+        if (library) {
+            th::TemplateLibrary::SetDefault(nullptr);
+        }
+        if (rumble) {
+            th::Services::SetVibrationBridge(previousBridge);
+        }
+        if (audio) {
+            th::AudioServices::SetBackend(nullptr);
+        }
+    }
+};
+
+}  // namespace
+
+bool ParseWindowOptions(const CommandLine& cl, const std::string& command, WindowPlan& plan,
+                        std::ostream& err) {
+    if (auto s = cl.Get("--size"); s && !ParseWindowSize(*s, plan.window.size)) {
+        err << command << ": --size must be WxH, each from 64 to 8192, got '" << *s << "'\n";
+        return false;
+    }
+    if (auto s = cl.Get("--seed")) {
+        long long v = 0;
+        if (!ParseInt(*s, 0, 4294967295LL, v)) {
+            err << command << ": --seed must be a whole number from 0 to 4294967295, got '" << *s << "'\n";
+            return false;
+        }
+        plan.seed = static_cast<uint32_t>(v);
+    }
+    plan.dataDir = cl.Get("--data-dir");
+    plan.assets = AssetsRoot(cl.Get("--assets").value_or(""));
+    return true;
+}
+
+int RunWindowCommand(const CommandLine& cl, std::ostream& out, std::ostream& err) {
+    if (!cl.positional.empty()) {
+        err << "tidehop: unexpected argument '" << cl.positional[0] << "'\n(see tidehop --help)\n";
+        return 2;
+    }
+    WindowPlan plan;
+    plan.window.fullscreen = cl.Has("--fullscreen");
+    if (!ParseWindowOptions(cl, "tidehop", plan, err)) {
+        return 2;
+    }
+    return RunWindow(plan, err);
+}
+
+int RunWindow(const WindowPlan& plan, std::ostream& err) {
+    RegisterAllComponents();
+    // Declared first so that it goes last: the scene and every service are gone before SDL quits.
+    WindowSession session;
+    if (!session.Open(plan.window, err)) {
+        return 1;
+    }
+    AppServices services(
+        plan.dataDir, plan.memoryOnly ? AppServices::Default::MemoryOnly : AppServices::Default::UserDataDir);
+    Installs installs;
+    if (plan.sound) {
+        installs.audio = std::make_unique<th::SdlMixerBackend>();
+        th::AudioServices::SetBackend(installs.audio.get());
+    }
+    installs.rumble = std::make_unique<th::SdlRumbleBridge>();
+    installs.previousBridge = &services.Vibration();
+    th::Services::SetVibrationBridge(installs.rumble.get());
+
+    th::TemplateLibrary library(plan.assets);
+    th::TemplateLibrary::SetDefault(&library);
+    installs.library = true;
+    th::Animator::SetAssetsRoot(library.AssetsRoot());
+    std::vector<std::string> errors;
+    if (!th::LoadPhysicsConfig(library.AssetsRoot() + "/physics.json", errors)) {
+        PrintErrors(errors, err);
+        return 2;
+    }
+    th::TemplateRef sceneTemplate = library.LoadScene(library.AssetsRoot() + "/scene.json", errors);
+    if (!sceneTemplate) {
+        PrintErrors(errors, err);
+        return 2;
+    }
+    if (plan.seed) {
+        game::GameRandom::Seed(*plan.seed);
+    }
+
+    int status = 0;
+    {
+        th::Scene scene;
+        scene.MakeActive();
+        scene.GetInput().SetSource(&session.Input());
+        scene.Service<th::GlRenderService>().SetRenderer(&session.Renderer());
+        sceneTemplate.Get()->InstantiateRoots(scene);
+
+        const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+        Uint64 last = SDL_GetPerformanceCounter();
+        long long frame = 0;
+        for (;;) {
+            session.SyncScreenSize();
+            double dt = 1.0 / 60.0;
+            if (!plan.frames) {
+                const Uint64 now = SDL_GetPerformanceCounter();
+                dt = static_cast<double>(now - last) / ticksPerSecond;
+                last = now;
+            }
+            scene.RunFrame(dt);
+            session.Swap();
+            ++frame;
+            const th::Input& input = scene.GetInput();
+            if (plan.frames ? frame >= *plan.frames
+                            : (input.QuitRequested() || input.GetKeyDown(th::Key::Escape))) {
+                break;
+            }
+        }
+        if (!plan.capturePath.empty() && !th::ScreenCapture::Current().Capture(plan.capturePath)) {
+            err << "tidehop screenshot: could not write " << plan.capturePath << "\n";
+            status = 1;
+        }
+        scene.Service<th::GlRenderService>().SetRenderer(nullptr);
+        scene.GetInput().SetSource(nullptr);
+    }
+    return status;
+}
+
+}  // namespace app

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+#include <glm/glm.hpp>
+
+struct SDL_Window;
+
+namespace th {
+class GlRenderer;
+class GlScreenCapture;
+class SdlInputSource;
+}  // namespace th
+
+namespace app {
+
+/// One game window: SDL's video, events and game controller subsystems, a portrait window with a
+/// GLES 3.0 context (vsync on), the GL renderer, the window's input source, and the GL screen capture
+/// installed as `ScreenCapture::Current()`. `Screen` follows the window's drawable size.
+/// Everything is released in reverse order at destruction (the capture uninstalled first).
+class WindowSession {
+public:
+    struct Options {
+        glm::ivec2 size{450, 800};  ///< window points
+        bool fullscreen = false;
+        bool hidden = false;  ///< no window shown (screenshots); drawing is offscreen anyway
+    };
+
+    WindowSession();
+    ~WindowSession();
+    WindowSession(const WindowSession&) = delete;
+    WindowSession& operator=(const WindowSession&) = delete;
+
+    /// False with the reason on `err` (no display, no GLES 3 context, ...); the session is then unusable.
+    bool Open(const Options& options, std::ostream& err);
+
+    th::GlRenderer& Renderer() { return *renderer_; }
+    th::SdlInputSource& Input() { return *input_; }
+    /// Sets `Screen` to the drawable size when it changed (start, resize, a requested window size).
+    void SyncScreenSize();
+    void Swap();
+
+private:
+    bool sdlStarted_ = false;
+    SDL_Window* window_ = nullptr;
+    void* context_ = nullptr;
+    std::unique_ptr<th::GlRenderer> renderer_;
+    std::unique_ptr<th::GlScreenCapture> capture_;
+    std::unique_ptr<th::SdlInputSource> input_;
+};
+
+/// Reads "WxH" (each 64..8192); false for anything else.
+bool ParseWindowSize(const std::string& text, glm::ivec2& size);
+
+}  // namespace app

@@ -1,0 +1,279 @@
+#include "engine/render/GlUiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/gtc/constants.hpp>
+
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace th {
+namespace {
+
+const char* kVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = vec4(aPosition / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uAtlas;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(vColor.rgb, vColor.a * texture(uAtlas, vUv).r);
+}
+)";
+
+bool EndsWith(const std::string& s, const std::string& tail) {
+    return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+}  // namespace
+
+GlUiRenderer::GlUiRenderer(const std::string& fontPath)
+    : program_(kVertex, kFragment, "ui"), font_(fontPath) {
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, uv)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offsetof(Vertex, color)));
+    glBindVertexArray(0);
+}
+
+GlUiRenderer::~GlUiRenderer() {
+    glDeleteBuffers(1, &vbo_);
+    glDeleteVertexArrays(1, &vao_);
+}
+
+void GlUiRenderer::Draw(const Scene& scene, const std::vector<GlSceneRenderer::Label>& labels) {
+    if (!program_.Valid()) {
+        return;
+    }
+    vertices_.clear();
+    for (const GlSceneRenderer::Label& label : labels) {
+        AddLabel(label);
+    }
+    std::vector<Canvas*> canvases;
+    scene.FindAll<Canvas>(canvases, false);
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
+    for (Canvas* canvas : canvases) {
+        if (canvas->IsActiveAndEnabled()) {
+            AddCanvas(*canvas);
+        }
+    }
+    if (vertices_.empty()) {
+        return;
+    }
+    program_.Use();
+    glUniform2f(program_.Uniform("uScreen"), static_cast<float>(Screen::Width()),
+                static_cast<float>(Screen::Height()));
+    glUniform1i(program_.Uniform("uAtlas"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, font_.Texture());
+    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
+                 vertices_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glBindTexture(GL_TEXTURE_2D, 0);
+}
+
+void GlUiRenderer::AddCanvas(Canvas& canvas) {
+    std::vector<Graphic*> graphics;
+    canvas.GetNode().GetComponentsInChildren<Graphic>(graphics, false);
+    for (Graphic* g : graphics) {
+        // A canvas below this one draws its own tree; a graphic without a rectangle has nowhere to go.
+        RectTransform* rt = g->GetRectTransform();
+        if (!g->IsActiveAndEnabled() || !rt || Canvas::Of(g->GetNode()) != &canvas) {
+            continue;
+        }
+        std::array<glm::vec2, 4> c;
+        rt->GetWorldCorners(c);
+        const Frame frame{c[0], c[3] - c[0], c[1] - c[0]};
+        if (auto* image = dynamic_cast<Image*>(g)) {
+            AddImage(*image, frame);
+        } else if (auto* text = dynamic_cast<Text*>(g)) {
+            const float height = rt->GetRect().Size().y;
+            const float ppu = height > 1e-3f ? glm::length(frame.up) / height : canvas.ScaleFactor();
+            AddText(*text, frame, ppu);
+        }
+    }
+}
+
+void GlUiRenderer::AddLabel(const GlSceneRenderer::Label& label) {
+    if (!font_.Valid() || label.pixelHeight < 1.0f) {
+        return;
+    }
+    const float scale = label.pixelHeight * 0.8f / (font_.Ascent() - font_.Descent());
+    const float width = font_.Width(label.text) * scale;
+    float x = label.screen.x - width * 0.5f;
+    const float baseline = label.screen.y - (font_.Ascent() + font_.Descent()) * 0.5f * scale;
+    const Color white{1, 1, 1, 1};
+    GlFont::Quad q;
+    for (char ch : label.text) {
+        const float advance = font_.Glyph(ch, q) * scale;
+        const glm::vec2 lo = glm::vec2(x, baseline) + q.min * scale;
+        const glm::vec2 hi = glm::vec2(x, baseline) + q.max * scale;
+        const Vertex v0{lo, q.uvMin, white};
+        const Vertex v1{{hi.x, lo.y}, {q.uvMax.x, q.uvMin.y}, white};
+        const Vertex v2{hi, q.uvMax, white};
+        const Vertex v3{{lo.x, hi.y}, {q.uvMin.x, q.uvMax.y}, white};
+        vertices_.insert(vertices_.end(), {v0, v1, v2, v0, v2, v3});
+        x += advance;
+    }
+}
+
+void GlUiRenderer::AddImage(Image& image, const Frame& frame) {
+    const Color& color = image.color;
+    const std::string& sprite = image.sprite;
+    if (sprite == "diamond") {
+        AddTriangle(frame, {0.5f, 0.0f}, {1.0f, 0.6f}, {0.0f, 0.6f}, color);
+        AddTriangle(frame, {0.0f, 0.6f}, {1.0f, 0.6f}, {0.75f, 0.9f}, color);
+        AddTriangle(frame, {0.0f, 0.6f}, {0.75f, 0.9f}, {0.25f, 0.9f}, color);
+        return;
+    }
+    if (sprite.rfind("sound", 0) == 0) {
+        AddBox(frame, {0.22f, 0.38f}, {0.4f, 0.62f}, color);
+        AddTriangle(frame, {0.4f, 0.62f}, {0.4f, 0.38f}, {0.62f, 0.2f}, color);
+        AddTriangle(frame, {0.4f, 0.62f}, {0.62f, 0.2f}, {0.62f, 0.8f}, color);
+        if (!EndsWith(sprite, "_off")) {
+            AddBox(frame, {0.7f, 0.4f}, {0.76f, 0.6f}, color);
+            AddBox(frame, {0.82f, 0.32f}, {0.88f, 0.68f}, color);
+        }
+    } else if (sprite.rfind("vib", 0) == 0) {
+        AddBox(frame, {0.36f, 0.2f}, {0.64f, 0.8f}, color);
+        const Color screen{color.r * 0.3f, color.g * 0.3f, color.b * 0.3f, color.a};
+        AddBox(frame, {0.4f, 0.3f}, {0.6f, 0.72f}, screen);
+        if (!EndsWith(sprite, "_off")) {
+            AddBox(frame, {0.22f, 0.35f}, {0.28f, 0.65f}, color);
+            AddBox(frame, {0.72f, 0.35f}, {0.78f, 0.65f}, color);
+        }
+    } else if (image.type == ImageType::Filled) {
+        const float f = std::clamp(image.fillAmount, 0.0f, 1.0f);
+        if (image.fillMethod == FillMethod::Horizontal) {
+            AddBox(frame, {0, 0}, {f, 1}, color);
+        } else if (image.fillMethod == FillMethod::Vertical) {
+            AddBox(frame, {0, 0}, {1, f}, color);
+        } else {
+            // Clockwise from the top: a fan from the centre to points on the rectangle's edge.
+            const int steps = std::max(1, static_cast<int>(std::ceil(f * 64.0f)));
+            auto edge = [](float angle) {
+                const glm::vec2 d(std::sin(angle), std::cos(angle));
+                return glm::vec2(0.5f) + d * (0.5f / std::max(std::abs(d.x), std::abs(d.y)));
+            };
+            for (int i = 0; i < steps; ++i) {
+                const float a0 = glm::two_pi<float>() * f * static_cast<float>(i) / static_cast<float>(steps);
+                const float a1 =
+                    glm::two_pi<float>() * f * static_cast<float>(i + 1) / static_cast<float>(steps);
+                AddTriangle(frame, {0.5f, 0.5f}, edge(a0), edge(a1), color);
+            }
+        }
+        return;
+    } else {
+        AddBox(frame, {0, 0}, {1, 1}, color);
+        return;
+    }
+    if (EndsWith(sprite, "_off")) {
+        const Color cross{0.9f, 0.2f, 0.2f, color.a};
+        AddTriangle(frame, {0.18f, 0.26f}, {0.26f, 0.18f}, {0.82f, 0.74f}, cross);
+        AddTriangle(frame, {0.26f, 0.18f}, {0.82f, 0.74f}, {0.74f, 0.82f}, cross);
+        AddTriangle(frame, {0.18f, 0.26f}, {0.82f, 0.74f}, {0.74f, 0.82f}, cross);
+    }
+}
+
+void GlUiRenderer::AddText(Text& text, const Frame& frame, float pixelsPerUnit) {
+    if (!font_.Valid() || text.fontSize <= 0) {
+        return;
+    }
+    // Lines of (character, colour), split at '\n' across the colour runs.
+    std::vector<std::vector<std::pair<char, Color>>> lines(1);
+    for (const TextRun& run : text.Runs()) {
+        for (char ch : run.text) {
+            if (ch == '\n') {
+                lines.emplace_back();
+            } else {
+                lines.back().push_back({ch, run.color});
+            }
+        }
+    }
+    const float scale = static_cast<float>(text.fontSize) * pixelsPerUnit / GlFont::kBakeSize;
+    const float ascent = font_.Ascent() * scale;
+    const float lineHeight = (font_.Ascent() - font_.Descent()) * scale;
+    const float blockHeight = lineHeight * static_cast<float>(lines.size());
+    const float width = glm::length(frame.right);
+    const float height = glm::length(frame.up);
+    const glm::vec2 right = width > 1e-4f ? frame.right / width : glm::vec2(1, 0);
+    const glm::vec2 up = height > 1e-4f ? frame.up / height : glm::vec2(0, 1);
+    const int anchor = static_cast<int>(text.alignment);
+    const int row = anchor / 3;     // 0 upper, 1 middle, 2 lower
+    const int column = anchor % 3;  // 0 left, 1 centre, 2 right
+    const float blockTop = row == 0 ? height : row == 1 ? (height + blockHeight) * 0.5f : blockHeight;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        float lineWidth = 0.0f;
+        GlFont::Quad q;
+        for (const auto& [ch, color] : lines[i]) {
+            lineWidth += font_.Glyph(ch, q) * scale;
+        }
+        float x = column == 0 ? 0.0f : column == 1 ? (width - lineWidth) * 0.5f : width - lineWidth;
+        const float baseline = blockTop - ascent - lineHeight * static_cast<float>(i);
+        for (const auto& [ch, color] : lines[i]) {
+            const float advance = font_.Glyph(ch, q) * scale;
+            const glm::vec2 lo = glm::vec2(x, baseline) + q.min * scale;
+            const glm::vec2 hi = glm::vec2(x, baseline) + q.max * scale;
+            auto at = [&](float px, float py) { return frame.origin + right * px + up * py; };
+            const Vertex v0{at(lo.x, lo.y), {q.uvMin.x, q.uvMin.y}, color};
+            const Vertex v1{at(hi.x, lo.y), {q.uvMax.x, q.uvMin.y}, color};
+            const Vertex v2{at(hi.x, hi.y), {q.uvMax.x, q.uvMax.y}, color};
+            const Vertex v3{at(lo.x, hi.y), {q.uvMin.x, q.uvMax.y}, color};
+            vertices_.insert(vertices_.end(), {v0, v1, v2, v0, v2, v3});
+            x += advance;
+        }
+    }
+}
+
+void GlUiRenderer::AddTriangle(const Frame& frame, glm::vec2 a, glm::vec2 b, glm::vec2 c,
+                               const Color& color) {
+    const glm::vec2 uv = font_.WhiteUv();
+    vertices_.push_back({frame.At(a), uv, color});
+    vertices_.push_back({frame.At(b), uv, color});
+    vertices_.push_back({frame.At(c), uv, color});
+}
+
+void GlUiRenderer::AddBox(const Frame& frame, glm::vec2 min, glm::vec2 max, const Color& color) {
+    AddTriangle(frame, min, {max.x, min.y}, max, color);
+    AddTriangle(frame, min, max, {min.x, max.y}, color);
+}
+
+}  // namespace th

@@ -1,0 +1,152 @@
+#include "engine/render/MeshData.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+
+namespace th {
+namespace {
+
+void AddQuad(MeshData& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
+    const auto base = static_cast<uint32_t>(m.vertices.size());
+    m.vertices.push_back({a, n});
+    m.vertices.push_back({b, n});
+    m.vertices.push_back({c, n});
+    m.vertices.push_back({d, n});
+    m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+}
+
+/// A sphere of radius 0.5 whose upper half is lifted by `halfStretch` and lower half lowered by as much:
+/// 0 is a sphere, 0.5 a capsule 2 tall.
+MeshData StretchedSphere(int rings, int segments, float halfStretch) {
+    MeshData m;
+    rings = std::max(rings, 2);
+    segments = std::max(segments, 3);
+    // The band between the two rings next to the equator is the straight part of a capsule.
+    for (int r = 0; r <= rings; ++r) {
+        const float phi = glm::pi<float>() * static_cast<float>(r) / static_cast<float>(rings);
+        const float y = 0.5f * std::cos(phi);
+        const float radius = 0.5f * std::sin(phi);
+        const float lift = (r * 2 <= rings) ? halfStretch : -halfStretch;
+        for (int s = 0; s <= segments; ++s) {
+            const float theta = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
+            const glm::vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi),
+                              std::sin(phi) * std::sin(theta));
+            m.vertices.push_back(
+                {glm::vec3(radius * std::cos(theta), y + lift, radius * std::sin(theta)), n});
+        }
+    }
+    const auto row = static_cast<uint32_t>(segments + 1);
+    for (uint32_t r = 0; r < static_cast<uint32_t>(rings); ++r) {
+        for (uint32_t s = 0; s < static_cast<uint32_t>(segments); ++s) {
+            const uint32_t a = r * row + s;
+            const uint32_t b = a + row;
+            m.indices.insert(m.indices.end(), {a, b, a + 1, a + 1, b, b + 1});
+        }
+    }
+    return m;
+}
+
+}  // namespace
+
+MeshData MeshData::Builtin(std::string_view name) {
+    if (name == "cube") {
+        return Cube();
+    }
+    if (name == "cylinder") {
+        return Cylinder();
+    }
+    if (name == "sphere") {
+        return Sphere();
+    }
+    if (name == "capsule") {
+        return Capsule();
+    }
+    if (name == "plane") {
+        return Plane();
+    }
+    return {};
+}
+
+MeshData MeshData::Cube() {
+    MeshData m;
+    const float h = 0.5f;
+    AddQuad(m, {h, -h, -h}, {h, h, -h}, {h, h, h}, {h, -h, h}, {1, 0, 0});
+    AddQuad(m, {-h, -h, h}, {-h, h, h}, {-h, h, -h}, {-h, -h, -h}, {-1, 0, 0});
+    AddQuad(m, {-h, h, -h}, {-h, h, h}, {h, h, h}, {h, h, -h}, {0, 1, 0});
+    AddQuad(m, {-h, -h, h}, {-h, -h, -h}, {h, -h, -h}, {h, -h, h}, {0, -1, 0});
+    AddQuad(m, {h, -h, h}, {h, h, h}, {-h, h, h}, {-h, -h, h}, {0, 0, 1});
+    AddQuad(m, {-h, -h, -h}, {-h, h, -h}, {h, h, -h}, {h, -h, -h}, {0, 0, -1});
+    return m;
+}
+
+MeshData MeshData::Cylinder(int segments) {
+    MeshData m;
+    segments = std::max(segments, 3);
+    const float r = 0.5f;
+    for (int s = 0; s < segments; ++s) {
+        const float t0 = glm::two_pi<float>() * static_cast<float>(s) / static_cast<float>(segments);
+        const float t1 = glm::two_pi<float>() * static_cast<float>(s + 1) / static_cast<float>(segments);
+        const glm::vec3 p0(r * std::cos(t0), 0, r * std::sin(t0));
+        const glm::vec3 p1(r * std::cos(t1), 0, r * std::sin(t1));
+        const glm::vec3 up(0, 0.5f, 0);
+        // Side: a quad with smooth normals at its two edges.
+        const auto base = static_cast<uint32_t>(m.vertices.size());
+        const glm::vec3 n0 = glm::normalize(p0), n1 = glm::normalize(p1);
+        m.vertices.push_back({p0 - up, n0});
+        m.vertices.push_back({p0 + up, n0});
+        m.vertices.push_back({p1 + up, n1});
+        m.vertices.push_back({p1 - up, n1});
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        // Caps: one triangle each to the axis.
+        const auto cap = static_cast<uint32_t>(m.vertices.size());
+        m.vertices.push_back({up, {0, 1, 0}});
+        m.vertices.push_back({p0 + up, {0, 1, 0}});
+        m.vertices.push_back({p1 + up, {0, 1, 0}});
+        m.vertices.push_back({-up, {0, -1, 0}});
+        m.vertices.push_back({p1 - up, {0, -1, 0}});
+        m.vertices.push_back({p0 - up, {0, -1, 0}});
+        m.indices.insert(m.indices.end(), {cap, cap + 1, cap + 2, cap + 3, cap + 4, cap + 5});
+    }
+    return m;
+}
+
+MeshData MeshData::Sphere(int rings, int segments) {
+    return StretchedSphere(rings, segments, 0.0f);
+}
+
+MeshData MeshData::Capsule(int rings, int segments) {
+    // An even ring count puts a ring on the equator, where the two halves part.
+    return StretchedSphere(rings + (rings % 2), segments, 0.5f);
+}
+
+MeshData MeshData::Plane() {
+    MeshData m;
+    AddQuad(m, {-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {0, 1, 0});
+    return m;
+}
+
+glm::vec3 MeshData::BoundsMin() const {
+    if (vertices.empty()) {
+        return glm::vec3(0.0f);
+    }
+    glm::vec3 lo = vertices.front().position;
+    for (const Vertex& v : vertices) {
+        lo = glm::min(lo, v.position);
+    }
+    return lo;
+}
+
+glm::vec3 MeshData::BoundsMax() const {
+    if (vertices.empty()) {
+        return glm::vec3(0.0f);
+    }
+    glm::vec3 hi = vertices.front().position;
+    for (const Vertex& v : vertices) {
+        hi = glm::max(hi, v.position);
+    }
+    return hi;
+}
+
+}  // namespace th

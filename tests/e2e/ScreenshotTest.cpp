@@ -1,0 +1,93 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+#include <stb/stb_image.h>
+
+namespace {
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+/// Runs the built program with `arguments` (shell syntax) after the shell words `prefix`; its exit status.
+int RunProgram(const std::string& arguments, const std::string& prefix = "") {
+#if defined(__SANITIZE_ADDRESS__)
+    // The GL driver is unloaded at exit, so LeakSanitizer cannot match its allocations to a library name
+    // and would blame them on our calls into GL; and its slow unwinder deadlocks with the software
+    // rasteriser's JIT. Address and undefined-behaviour checks stay on in the child.
+    std::string options = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    options += ":detect_leaks=0:fast_unwind_on_malloc=1";
+    setenv("ASAN_OPTIONS", options.c_str(), 1);
+#endif
+    const int status = std::system((prefix + "'" + TIDEHOP_BINARY + "' " + arguments).c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class ScreenshotTest : public testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("tidehop-e2e-" + std::to_string(::getpid()) + "-" +
+                testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(dir_);
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+
+    std::filesystem::path dir_;
+};
+
+TEST_F(ScreenshotTest, DrawsTheGameIntoAPngOfTheAskedSize) {
+    if (!HasDisplay()) {
+        GTEST_SKIP() << "no display (DISPLAY and WAYLAND_DISPLAY unset): run under xvfb-run or scripts/test";
+    }
+    const std::filesystem::path png = dir_ / "shot.png";
+    // A display is there, so a window and a GLES 3 context must come: any failure here is a real one.
+    ASSERT_EQ(RunProgram("screenshot --out '" + png.string() + "' --frames 30 --size 300x520"), 0);
+    ASSERT_TRUE(std::filesystem::exists(png));
+
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(png.string().c_str(), &w, &h, &channels, 4);
+    ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+    EXPECT_EQ(w, 300);
+    EXPECT_EQ(h, 520);
+    // A drawn scene (water, platforms, soldiers, text) has many colours; a failed draw is one flat clear.
+    std::set<uint32_t> colours;
+    for (int i = 0; i < w * h; ++i) {
+        const stbi_uc* p = pixels + static_cast<ptrdiff_t>(i) * 4;
+        colours.insert((uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2]);
+    }
+    stbi_image_free(pixels);
+    EXPECT_GT(colours.size(), 50u);
+}
+
+TEST_F(ScreenshotTest, RefusesAMissingOutputFolderWithoutOpeningAWindow) {
+    EXPECT_EQ(RunProgram("screenshot --out '" + (dir_ / "missing" / "shot.png").string() + "' 2>/dev/null"),
+              2);
+    EXPECT_EQ(RunProgram("screenshot --frames 5 2>/dev/null"), 2);
+}
+
+TEST_F(ScreenshotTest, SaysSoAndFailsWhenThereIsNoDisplay) {
+    const std::filesystem::path png = dir_ / "shot.png";
+    const std::filesystem::path log = dir_ / "err.txt";
+    // SDL's X11 driver with no display to talk to: the window cannot open.
+    EXPECT_EQ(RunProgram("screenshot --out '" + png.string() + "' 2>'" + log.string() + "'",
+                         "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11 "),
+              1);
+    EXPECT_FALSE(std::filesystem::exists(png));
+    std::ifstream in(log);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_NE(text.find("cannot open a window"), std::string::npos) << text;
+}
+
+}  // namespace
