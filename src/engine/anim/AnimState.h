@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/AnimBehaviourSpec.h"
+#include "engine/anim/AnimBehaviourEntry.h"
 #include "engine/anim/AnimTransition.h"
 #include "engine/anim/AnimationClip.h"
 
@@ -19,7 +19,7 @@ struct AnimState {
     double length = 1.0;                        ///< seconds, > 0
     bool loop = false;
     double speed = 1.0;  ///< >= 0, multiplies the animator's overall speed
-    std::vector<AnimBehaviourSpec> behaviours;
+    std::vector<AnimBehaviourEntry> behaviours;
     std::vector<AnimTransition> transitions;
 };
 

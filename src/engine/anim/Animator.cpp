@@ -120,8 +120,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
             layers_.push_back(run);
             auto& perState = behaviours_.emplace_back(layer.states.size());
             for (size_t s = 0; s < layer.states.size(); ++s) {
-                for (const AnimBehaviourSpec& spec : layer.states[s].behaviours) {
-                    perState[s].push_back(spec.Create(context));
+                for (const AnimBehaviourEntry& entry : layer.states[s].behaviours) {
+                    perState[s].push_back(entry.Create(context));
                 }
             }
         }

@@ -210,9 +210,9 @@ void AnimatorControllerReader::ReadState(const Json& state, const std::string& a
     Read(state, at, "speed", out.speed, false, kNonNegative);
     if (const Json* behaviours = Array(state, at, "behaviours", false)) {
         for (size_t i = 0; i < behaviours->size(); ++i) {
-            AnimBehaviourSpec spec;
-            if (ReadBehaviour((*behaviours)[i], Ptr(at + "/behaviours", i), spec)) {
-                out.behaviours.push_back(std::move(spec));
+            AnimBehaviourEntry entry;
+            if (ReadBehaviour((*behaviours)[i], Ptr(at + "/behaviours", i), entry)) {
+                out.behaviours.push_back(std::move(entry));
             }
         }
     }
@@ -227,7 +227,7 @@ void AnimatorControllerReader::ReadState(const Json& state, const std::string& a
 }
 
 bool AnimatorControllerReader::ReadBehaviour(const Json& behaviour, const std::string& at,
-                                             AnimBehaviourSpec& out) {
+                                             AnimBehaviourEntry& out) {
     if (!behaviour.is_object()) {
         Error(at, "expected an object, got " + schema_detail::TypeName(behaviour));
         return false;

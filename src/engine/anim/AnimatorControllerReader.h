@@ -37,7 +37,7 @@ private:
     void ReadParameter(const Json& p, const std::string& at, AnimParameter& out);
     void ReadLayer(const Json& layer, const std::string& at, AnimLayer& out);
     void ReadState(const Json& state, const std::string& at, const StateIndex& states, AnimState& out);
-    bool ReadBehaviour(const Json& behaviour, const std::string& at, AnimBehaviourSpec& out);
+    bool ReadBehaviour(const Json& behaviour, const std::string& at, AnimBehaviourEntry& out);
     bool ReadTransition(const Json& transition, const std::string& at, const StateIndex& states, bool fromAny,
                         AnimTransition& out);
     bool ReadCondition(const Json& condition, const std::string& at, AnimCondition& out);

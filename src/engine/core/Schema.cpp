@@ -7,20 +7,21 @@
 
 namespace th {
 
-Node* InstantiateContext::ResolveNode(const RefSpec& spec) const {
-    switch (spec.kind) {
-        case RefSpec::Kind::Null:
+Node* InstantiateContext::ResolveNode(const RefTarget& target) const {
+    switch (target.kind) {
+        case RefTarget::Kind::Null:
             return nullptr;
-        case RefSpec::Kind::Local:
-            if (spec.nodeIndex >= 0 && static_cast<size_t>(spec.nodeIndex) < nodes_.size()) {
-                return nodes_[static_cast<size_t>(spec.nodeIndex)];
+        case RefTarget::Kind::Local:
+            if (target.nodeIndex >= 0 && static_cast<size_t>(target.nodeIndex) < nodes_.size()) {
+                return nodes_[static_cast<size_t>(target.nodeIndex)];
             }
-            Log::Error(file_ + ": reference to node #" + std::to_string(spec.nodeIndex) + " is out of range");
+            Log::Error(file_ + ": reference to node #" + std::to_string(target.nodeIndex) +
+                       " is out of range");
             return nullptr;
-        case RefSpec::Kind::ScenePath: {
-            Node* n = scene_.FindPath(spec.scenePath);
+        case RefTarget::Kind::ScenePath: {
+            Node* n = scene_.FindPath(target.scenePath);
             if (!n) {
-                Log::Error(file_ + ": scene object '" + spec.scenePath + "' does not exist");
+                Log::Error(file_ + ": scene object '" + target.scenePath + "' does not exist");
             }
             return n;
         }
@@ -87,9 +88,9 @@ bool ReadFloat(const Json& j, DecodeContext& ctx, const std::string& path, doubl
     return true;
 }
 
-bool ReadRefSpec(const Json& j, DecodeContext& ctx, const std::string& path, RefSpec& out) {
+bool ReadRefTarget(const Json& j, DecodeContext& ctx, const std::string& path, RefTarget& out) {
     if (j.is_null()) {
-        out = RefSpec{};
+        out = RefTarget{};
         return true;
     }
     if (!j.is_string()) {
@@ -103,7 +104,7 @@ bool ReadRefSpec(const Json& j, DecodeContext& ctx, const std::string& path, Ref
             ctx.Error(path, "reference '" + text + "' names no node of this template");
             return false;
         }
-        out.kind = RefSpec::Kind::Local;
+        out.kind = RefTarget::Kind::Local;
         out.nodeIndex = index;
         return true;
     }
@@ -117,7 +118,7 @@ bool ReadRefSpec(const Json& j, DecodeContext& ctx, const std::string& path, Ref
             ctx.Error(path, "reference '" + text + "' names no object of this scene");
             return false;
         }
-        out.kind = RefSpec::Kind::Local;
+        out.kind = RefTarget::Kind::Local;
         out.nodeIndex = *index;
         return true;
     }
@@ -265,11 +266,11 @@ bool FieldCodec<TemplateRef>::Read(const Json& j, DecodeContext& ctx, const std:
 
 Applier<Ref<Node>> FieldCodec<Ref<Node>>::Decode(const Json& j, DecodeContext& ctx, const std::string& path,
                                                  const FieldConstraints&) {
-    RefSpec spec;
-    if (!ReadRefSpec(j, ctx, path, spec)) {
+    RefTarget target;
+    if (!ReadRefTarget(j, ctx, path, target)) {
         return {};
     }
-    return [spec](Ref<Node>& out, InstantiateContext& ic) { out = Ref<Node>(ic.ResolveNode(spec)); };
+    return [target](Ref<Node>& out, InstantiateContext& ic) { out = Ref<Node>(ic.ResolveNode(target)); };
 }
 
 }  // namespace th

@@ -28,7 +28,7 @@ class Component;
 using Json = nlohmann::json;
 
 /// Where a reference field points, as written in the designer file.
-struct RefSpec {
+struct RefTarget {
     enum class Kind { Null, Local, ScenePath };
     Kind kind = Kind::Null;
     int nodeIndex = -1;     ///< Local: index of the node in the template's creation order
@@ -41,7 +41,7 @@ public:
     InstantiateContext(Scene& scene, const std::vector<Node*>& nodes, const std::string& file)
         : scene_(scene), nodes_(nodes), file_(file) {}
     /// The node a reference points at in this copy (or in the scene), or null with a logged error.
-    Node* ResolveNode(const RefSpec& spec) const;
+    Node* ResolveNode(const RefTarget& target) const;
     Scene& GetScene() const { return scene_; }
 
 private:
@@ -164,8 +164,7 @@ public:
 
     /// `member` may belong to a base class of T.
     template <class V, class B>
-        requires std::is_base_of_v<B, T>
-    FieldBuilder Field(std::string name, V B::*member) {
+    requires std::is_base_of_v<B, T> FieldBuilder Field(std::string name, V B::*member) {
         FieldInfo& f = fields_.emplace_back();
         f.name = std::move(name);
         f.decode = [member](const Json& j, DecodeContext& ctx, const std::string& path,
@@ -329,7 +328,7 @@ struct FieldCodec<E, std::enable_if_t<NamedEnum<E>>> : PlainCodec<E> {
 
 namespace schema_detail {
 /// Parses "@Path" / "scene:/Path" / null into a reference; errors go to `ctx`.
-bool ReadRefSpec(const Json& j, DecodeContext& ctx, const std::string& path, RefSpec& out);
+bool ReadRefTarget(const Json& j, DecodeContext& ctx, const std::string& path, RefTarget& out);
 }  // namespace schema_detail
 
 /// A reference to a node of the same template ("@Carrier/Pointer", "@" for the root), to a scene object
@@ -393,18 +392,18 @@ namespace th {
 template <class C>
 Applier<Ref<C>> FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>>::Decode(
     const Json& j, DecodeContext& ctx, const std::string& path, const FieldConstraints&) {
-    RefSpec spec;
-    if (!schema_detail::ReadRefSpec(j, ctx, path, spec)) {
+    RefTarget target;
+    if (!schema_detail::ReadRefTarget(j, ctx, path, target)) {
         return {};
     }
-    if (spec.kind == RefSpec::Kind::Local && !ctx.NodeHas(spec.nodeIndex, [](const Component& c) {
+    if (target.kind == RefTarget::Kind::Local && !ctx.NodeHas(target.nodeIndex, [](const Component& c) {
             return dynamic_cast<const C*>(&c) != nullptr;
         })) {
         ctx.Error(path, "the node " + j.dump() + " has no component of the type this field needs");
         return {};
     }
-    return [spec](Ref<C>& out, InstantiateContext& ic) {
-        Node* n = ic.ResolveNode(spec);
+    return [target](Ref<C>& out, InstantiateContext& ic) {
+        Node* n = ic.ResolveNode(target);
         out = n ? Ref<C>(n->GetComponent<C>()) : Ref<C>();
     };
 }

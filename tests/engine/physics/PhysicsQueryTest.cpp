@@ -9,7 +9,7 @@ namespace {
 
 constexpr uint32_t kAll = 0xffffffffu;
 
-struct ShapeSpec {
+struct ShapeCase {
     ShapeKind kind;
     glm::vec3 yawPitchRoll{0.0f};  // Euler degrees of the node
 };
@@ -30,7 +30,7 @@ Collider* AddShape(Node* n, ShapeKind kind) {
 
 struct OverlapCase {
     const char* name;
-    ShapeSpec shape;
+    ShapeCase shape;
     glm::vec3 centre;
     float radius;
     bool touches;
@@ -77,7 +77,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RayCase {
     const char* name;
-    ShapeSpec shape;
+    ShapeCase shape;
     glm::vec3 origin;
     glm::vec3 direction;
     float maxDistance;

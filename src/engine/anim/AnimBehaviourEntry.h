@@ -7,7 +7,7 @@
 namespace th {
 
 /// One behaviour listed on a state: its class and the checked field values the controller gives it.
-struct AnimBehaviourSpec {
+struct AnimBehaviourEntry {
     std::shared_ptr<const AnimBehaviourType> type;
     AnimBehaviourFieldsApplier fields;
 
