@@ -4,7 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "game/ui/Notification.h"
+#include "game/core/Notification.h"
 
 namespace game {
 

@@ -43,7 +43,7 @@ void AudioManager::SoundOn(bool value) {
         SetPlayerVolume(facade->sfxManager, volume);
         SetPlayerVolume(facade->bgmManager, volume);
     }
-    NotifySwitch(value);
+    OnSwitch.Invoke(value);
 }
 
 void AudioManager::Switch() {
@@ -69,37 +69,20 @@ void AudioManager::PlayBgm(int32_t index) {
 }
 
 void AudioManager::BindEvent(SwitchListener actionEvent) {
-    AddListener({{}, false, std::move(actionEvent)});
+    BindEvent(nullptr, std::move(actionEvent));
 }
 
 void AudioManager::BindEvent(const th::Object* owner, SwitchListener actionEvent) {
-    AddListener({th::LifeGuard(owner), true, std::move(actionEvent)});
+    if (actionEvent) {
+        OnSwitch.AddListener(owner, std::move(actionEvent));
+    }
+    OnSwitch.Invoke(_soundon);
 }
 
 void AudioManager::ResetStatics() {
     Instance.Reset();
-    OnSwitch.clear();
+    OnSwitch.RemoveAllListeners();
     _soundon = false;
-}
-
-void AudioManager::AddListener(Listener listener) {
-    if (listener.call) {
-        OnSwitch.push_back(std::make_shared<const Listener>(std::move(listener)));
-    }
-    NotifySwitch(_soundon);
-}
-
-void AudioManager::NotifySwitch(bool value) {
-    // By index over the count at the start: a listener may bind another one, which then hears only the
-    // calls that follow.
-    const size_t count = OnSwitch.size();
-    for (size_t i = 0; i < count && i < OnSwitch.size(); ++i) {
-        const std::shared_ptr<const Listener> listener = OnSwitch[i];
-        if (listener->guarded && !listener->guard.Alive()) {
-            continue;
-        }
-        listener->call(value);
-    }
 }
 
 }  // namespace game

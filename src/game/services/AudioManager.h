@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Schema.h"
+#include "game/core/Notification.h"
 #include "game/services/BGMManager.h"
 #include "game/services/SFXManager.h"
 
@@ -60,17 +61,8 @@ public:
     static void ResetStatics();
 
 private:
-    struct Listener {
-        th::LifeGuard guard;
-        bool guarded = false;
-        SwitchListener call;
-    };
-    static void AddListener(Listener listener);
-    static void NotifySwitch(bool value);
-
     static inline th::Ref<AudioManager> Instance;
-    // Shared so that a listener that binds another one while being called stays alive.
-    static inline std::vector<std::shared_ptr<const Listener>> OnSwitch;
+    static inline Notification<bool> OnSwitch;
     static inline bool _soundon = false;
 };
 

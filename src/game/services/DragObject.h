@@ -6,7 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "game/ui/Notification.h"
+#include "game/core/Notification.h"
 
 namespace th {
 class Node;

@@ -3,7 +3,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
-#include "game/ui/Notification.h"
+#include "game/core/Notification.h"
 
 namespace game {
 

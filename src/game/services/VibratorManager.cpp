@@ -88,7 +88,7 @@ bool VibratorManager::VibratorEnable() {
 void VibratorManager::VibratorEnable(bool value) {
     _vibratorEnable = value;
     th::Services::GetPrefs().SetInt(kEnableKey, value ? 1 : 0);
-    NotifySwitch(value);
+    _onSwitch.Invoke(value);
 }
 
 void VibratorManager::Trigger(int32_t level) {
@@ -125,37 +125,20 @@ void VibratorManager::Switch() {
 }
 
 void VibratorManager::BindEvent(SwitchListener actionEvent) {
-    AddListener({{}, false, std::move(actionEvent)});
+    BindEvent(nullptr, std::move(actionEvent));
 }
 
 void VibratorManager::BindEvent(const th::Object* owner, SwitchListener actionEvent) {
-    AddListener({th::LifeGuard(owner), true, std::move(actionEvent)});
+    if (actionEvent) {
+        _onSwitch.AddListener(owner, std::move(actionEvent));
+    }
+    _onSwitch.Invoke(_vibratorEnable);
 }
 
 void VibratorManager::ResetStatics() {
-    _onSwitch.clear();
+    _onSwitch.RemoveAllListeners();
     _vibratorEnable = false;
     _lastTriggerTime = 0.0;
-}
-
-void VibratorManager::AddListener(Listener listener) {
-    if (listener.call) {
-        _onSwitch.push_back(std::make_shared<const Listener>(std::move(listener)));
-    }
-    NotifySwitch(_vibratorEnable);
-}
-
-void VibratorManager::NotifySwitch(bool value) {
-    // By index over the count at the start: a listener may bind another one, which then hears only the
-    // calls that follow.
-    const size_t count = _onSwitch.size();
-    for (size_t i = 0; i < count && i < _onSwitch.size(); ++i) {
-        const std::shared_ptr<const Listener> listener = _onSwitch[i];
-        if (listener->guarded && !listener->guard.Alive()) {
-            continue;
-        }
-        listener->call(value);
-    }
 }
 
 }  // namespace game

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/core/Notification.h"
 
 namespace game {
 
@@ -55,16 +56,7 @@ public:
     static void ResetStatics();
 
 private:
-    struct Listener {
-        th::LifeGuard guard;
-        bool guarded = false;
-        SwitchListener call;
-    };
-    static void AddListener(Listener listener);
-    static void NotifySwitch(bool value);
-
-    // Shared so that a listener that binds another one while being called stays alive.
-    static inline std::vector<std::shared_ptr<const Listener>> _onSwitch;
+    static inline Notification<bool> _onSwitch;
     static inline bool _vibratorEnable = false;
     // The scene clock is double; a float copy would lose precision over long sessions.
     static inline double _lastTriggerTime = 0.0;

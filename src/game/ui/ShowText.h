@@ -5,7 +5,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/Text.h"
-#include "game/ui/Notification.h"
+#include "game/core/Notification.h"
 
 namespace game {
 
