@@ -4,24 +4,15 @@
 #include <fstream>
 #include <sstream>
 
+#include "AppRunner.h"
 #include "app/App.h"
 #include "app/CommandLine.h"
 
 namespace app {
 namespace {
 
-struct AppRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-AppRun RunWith(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RunApp(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using testing::AppRun;
+using testing::RunWith;
 
 class AppTest : public ::testing::Test {
 protected:

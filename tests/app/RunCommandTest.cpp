@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "AppRunner.h"
 #include "app/App.h"
 #include "app/PlaytestDriver.h"
 
@@ -15,18 +16,8 @@ namespace {
 
 const std::string kAssets = TIDEHOP_TEST_ASSETS_DIR;
 
-struct AppRun {
-    int code;
-    std::string out;
-    std::string err;
-};
-
-AppRun RunWith(const std::vector<std::string>& args) {
-    std::ostringstream out;
-    std::ostringstream err;
-    const int code = RunApp(args, out, err);
-    return {code, out.str(), err.str()};
-}
+using testing::AppRun;
+using testing::RunWith;
 
 AppRun RunLevel(const std::string& level, const std::string& route, std::vector<std::string> extra = {}) {
     std::vector<std::string> args = {
@@ -154,7 +145,7 @@ TEST_F(RunCommandTest, TheSameRunTwiceGivesTheSameJson) {
     ASSERT_EQ(first.code, 0) << first.err;
     EXPECT_EQ(first.out, second.out);
     const nlohmann::json report = Parse(first);
-    const std::vector<std::string> keys = {"result",  "seconds", "frames",    "start_crowd", "crowd",
+    const std::vector<std::string> keys = {"result",   "seconds", "frames",    "start_crowd", "crowd",
                                            "landings", "boss_hp", "pin_bonus", "coins",       "analytics"};
     std::vector<std::string> seen;
     for (auto it = report.begin(); it != report.end(); ++it) {
