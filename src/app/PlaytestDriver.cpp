@@ -80,9 +80,15 @@ RunReport PlaytestDriver::Run() {
 }
 
 void PlaytestDriver::WatchPinMeter() {
-    // The meter is active only while it is in use, so finding it means it is on screen.
-    const game::MultipleUI* meter = scene_.FindFirst<game::MultipleUI>();
-    const bool sweeping = meter && meter->IsPlay();
+    // The meter lives in the scene, switched off while not in use: look it up once, then only read it.
+    if (!meterSearched_) {
+        meterSearched_ = true;
+        std::vector<game::MultipleUI*> meters;
+        scene_.FindAll(meters, true);
+        meter_ = th::Ref<game::MultipleUI>(meters.empty() ? nullptr : meters.front());
+    }
+    const game::MultipleUI* meter = meter_.Get();
+    const bool sweeping = meter && meter->IsActiveAndEnabled() && meter->IsPlay();
     if (sweeping && meterSeenFrame_ < 0) {
         meterSeenFrame_ = frame_;
         crowdBeforePin_ = CrowdSize();

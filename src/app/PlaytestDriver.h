@@ -18,6 +18,7 @@ class Scene;
 namespace game {
 class BasePlatform;
 class Boss;
+class MultipleUI;
 class Player;
 }  // namespace game
 
@@ -103,6 +104,8 @@ private:
     int32_t coinsAtStart_ = 0;
     std::string routeProblem_;
     bool levelMissing_ = false;
+    th::Ref<game::MultipleUI> meter_;
+    bool meterSearched_ = false;
     long long meterSeenFrame_ = -1;  ///< frame at which the meter in use appeared; -1 while none is
     int crowdBeforePin_ = 0;
 };

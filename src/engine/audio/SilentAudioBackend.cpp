@@ -46,17 +46,21 @@ bool SilentAudioBackend::IsPlaying(VoiceId voice) const {
 
 void SilentAudioBackend::Advance(double seconds) {
     now_ += seconds;
-    // Ended voices go in start order, so the record reads as the sounds would have finished.
-    std::vector<Voice> still;
-    still.reserve(playing_.size());
-    for (Voice& v : playing_) {
+    // Ended voices go in start order, so the record reads as the sounds would have finished. The list is
+    // compacted in place: the clock advances every frame and must not allocate.
+    size_t kept = 0;
+    for (size_t i = 0; i < playing_.size(); ++i) {
+        Voice& v = playing_[i];
         if (!v.loop && v.startedAt + v.clip->Length() <= now_ + kEndTolerance) {
             Record(EventKind::End, v);
-        } else {
-            still.push_back(std::move(v));
+            continue;
         }
+        if (kept != i) {
+            playing_[kept] = std::move(v);
+        }
+        ++kept;
     }
-    playing_ = std::move(still);
+    playing_.erase(playing_.begin() + static_cast<std::ptrdiff_t>(kept), playing_.end());
 }
 
 const SilentAudioBackend::Voice* SilentAudioBackend::Find(VoiceId voice) const {
