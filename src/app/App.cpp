@@ -7,6 +7,7 @@
 #include "app/RunCommand.h"
 #include "app/SceneCommand.h"
 #include "app/ScreenshotCommand.h"
+#include "app/SolveCommand.h"
 #include "app/ValidateCommand.h"
 #include "app/WindowCommand.h"
 #include "engine/EngineComponents.h"
@@ -50,6 +51,9 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (cl.command == "run") {
         return RunRunCommand(cl, out, err);
+    }
+    if (cl.command == "solve") {
+        return RunSolveCommand(cl, out, err);
     }
     if (cl.command == "validate") {
         return RunValidateCommand(cl, out, err);

@@ -13,9 +13,11 @@
 #include "game/control/Player.h"
 #include "game/core/Data.h"
 #include "game/core/GameState.h"
+#include "game/core/LevelManager.h"
 #include "game/encounters/Boss.h"
 #include "game/encounters/MultipleUI.h"
 #include "game/platforms/BasePlatform.h"
+#include "game/platforms/Platform.h"
 #include "game/troops/PeopleTroops.h"
 
 namespace app {
@@ -93,14 +95,43 @@ void PlaytestDriver::WatchPinMeter() {
         meterSeenFrame_ = frame_;
         crowdBeforePin_ = CrowdSize();
     }
-    if (sweeping && frame_ - meterSeenFrame_ == settings_.pinTapFrames) {
+    if (sweeping && frame_ - meterSeenFrame_ == PinTapFrames()) {
         input_.Press(pressAt_);
         input_.Release();
     }
     if (!sweeping && meterSeenFrame_ >= 0) {
         report_.pinBonus.push_back(CrowdSize() - crowdBeforePin_);
         meterSeenFrame_ = -1;
+        ++pinUses_;
     }
+}
+
+int PlaytestDriver::PinTapFrames() const {
+    return pinUses_ < settings_.pinTapFramesPerUse.size() ? settings_.pinTapFramesPerUse[pinUses_]
+                                                          : settings_.pinTapFrames;
+}
+
+std::string PlaytestDriver::LossReason() {
+    game::Player* player = FindPlayer();
+    if (!player) {
+        return "sunk";
+    }
+    const game::LevelManager* levels = game::LevelManager::Instance();
+    const th::Node* water = levels ? levels->waterHorizontalLine.Get() : nullptr;
+    const float carrierY = player->GetNode().GetTransform().Position().y;
+    // Half a unit under the surface is past any platform's full-load height: the carrier went down.
+    if (water && carrierY < water->GetTransform().Position().y - 0.5f) {
+        return "sunk";
+    }
+    const game::BasePlatform* platform = player->GetCurPlatform();
+    if (platform && platform->GetCurPlatformType() == game::PlatformType::Boss) {
+        return "the boss won";
+    }
+    const auto* floating = dynamic_cast<const game::Platform*>(platform);
+    if (!platform || (floating && floating->_isDistory)) {
+        return "sunk";
+    }
+    return "outnumbered";
 }
 
 game::Player* PlaytestDriver::FindPlayer() {
@@ -258,6 +289,9 @@ bool PlaytestDriver::Ended() {
         }
         if (!result.empty()) {
             report_.result = result;
+            if (result == "Over") {
+                report_.loss = LossReason();
+            }
             report_.seconds = startTime_ >= 0.0 ? now - startTime_ : 0.0;
             resultFrame_ = frame_;
         }

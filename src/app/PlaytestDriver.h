@@ -34,7 +34,10 @@ namespace app {
 ///    releases on the next frame;
 /// 3. taps anywhere `pinTapFrames` frames after the bonus pin meter starts sweeping, and records the
 ///    soldiers each use of the meter added;
-/// 4. ends the run at the level's result (`Pass` or `Over`, seen in the game state or in a level-finished
+/// 4. records why a lost level was lost, at the moment the game state turns `Over`: "sunk" when the
+///    carrier is under the water line, "the boss won" on the boss platform, "outnumbered" otherwise (a
+///    clash on a platform that still floats);
+/// 5. ends the run at the level's result (`Pass` or `Over`, seen in the game state or in a level-finished
 ///    event), with `None` once the route is used up and `resultWaitSeconds` of game time pass without a
 ///    result, or with `None` when the scene's game time, or the frames run at 1/60 s, reach `maxSeconds`.
 /// Every frame lasts exactly 1/60 s, so the same scene, route and random seed give the same run.
@@ -49,6 +52,9 @@ public:
         double idleBeforeFirstAim = 0.0;
         /// Frames after the bonus pin meter appears at which the finger taps to stop its pin, >= 0.
         int pinTapFrames = 30;
+        /// Per use of the meter, in order: frames after it appears before the tap, >= 0; uses beyond the
+        /// list wait `pinTapFrames`.
+        std::vector<int> pinTapFramesPerUse;
     };
 
     PlaytestDriver(th::Scene& scene, const th::JsonLinesAnalytics& analytics, Settings settings);
@@ -76,6 +82,9 @@ private:
     /// Taps the bonus pin meter `pinTapFrames` after it appears, and records what each use won.
     void WatchPinMeter();
     void Observe();
+    /// Why the level was just lost, judged from where the carrier is.
+    std::string LossReason();
+    int PinTapFrames() const;
     bool Ended();
     void BeginAim(game::Player& player);
     game::Player* FindPlayer();
@@ -108,6 +117,7 @@ private:
     bool meterSearched_ = false;
     long long meterSeenFrame_ = -1;  ///< frame at which the meter in use appeared; -1 while none is
     int crowdBeforePin_ = 0;
+    size_t pinUses_ = 0;
 };
 
 }  // namespace app

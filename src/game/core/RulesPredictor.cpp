@@ -113,7 +113,7 @@ RulesPredictor::Prediction RulesPredictor::Predict(const std::vector<int>& route
         const LevelRules::Platform& p = rules_.platforms[static_cast<size_t>(at)];
         const bool firstVisit = !Visited(path, at);
         path.push_back(at);
-        out.landings.push_back({p.name, crowd, false});
+        out.landings.push_back({p.name, at, crowd, false});
         Landing& landing = out.landings.back();
 
         if (p.isBoss) {

@@ -30,6 +30,7 @@ public:
 
     struct Landing {
         std::string platform;
+        int index = -1;     ///< into `LevelRules::platforms`
         int32_t crowd = 0;  ///< the crowd when the platform released it, or the crowd at the end
         bool released = false;
     };
