@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,9 @@ public:
         /// Per use of the meter, in order: frames after it appears before the tap, >= 0; uses beyond the
         /// list wait `pinTapFrames`.
         std::vector<int> pinTapFramesPerUse;
+        /// Called after every frame with the scene and the number of frames run; for probes and tools
+        /// that watch a run. May be empty.
+        std::function<void(th::Scene&, long long frame)> afterFrame;
     };
 
     PlaytestDriver(th::Scene& scene, const th::JsonLinesAnalytics& analytics, Settings settings);
