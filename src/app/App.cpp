@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/AutoplayCommand.h"
 #include "app/CommandLine.h"
 #include "app/HelpText.h"
 #include "app/RunCommand.h"
@@ -51,6 +52,9 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     if (cl.command == "run") {
         return RunRunCommand(cl, out, err);
+    }
+    if (cl.command == "autoplay") {
+        return RunAutoplayCommand(cl, out, err);
     }
     if (cl.command == "solve") {
         return RunSolveCommand(cl, out, err);

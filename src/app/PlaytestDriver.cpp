@@ -32,7 +32,10 @@ constexpr long long kReactionFrames = 10;
 }  // namespace
 
 PlaytestDriver::PlaytestDriver(th::Scene& scene, const th::JsonLinesAnalytics& analytics, Settings settings)
-    : scene_(scene), analytics_(analytics), settings_(std::move(settings)) {
+    : scene_(scene),
+      analytics_(analytics),
+      settings_(std::move(settings)),
+      analyticsSeen_(analytics.Lines().size()) {
     scene_.GetInput().SetSource(&input_);
 }
 

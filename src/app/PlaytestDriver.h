@@ -39,8 +39,9 @@ namespace app {
 ///    carrier is under the water line, "the boss won" on the boss platform, "outnumbered" otherwise (a
 ///    clash on a platform that still floats);
 /// 5. ends the run at the level's result (`Pass` or `Over`, seen in the game state or in a level-finished
-///    event), with `None` once the route is used up and `resultWaitSeconds` of game time pass without a
-///    result, or with `None` when the scene's game time, or the frames run at 1/60 s, reach `maxSeconds`.
+///    event written after the driver was made), with `None` once the route is used up and `resultWaitSeconds`
+///    of game time pass without a result, or with `None` when the scene's game time, or the frames run at
+///    1/60 s, reach `maxSeconds`.
 /// Every frame lasts exactly 1/60 s, so the same scene, route and random seed give the same run.
 class PlaytestDriver {
 public:
