@@ -9,13 +9,22 @@ using schema_detail::TypeName;
 
 TemplateLoader::TemplateLoader(TemplateLibrary& library, const ComponentRegistry& registry, std::string file,
                                bool isScene)
-    : library_(library), registry_(registry), file_(std::move(file)), isScene_(isScene) {}
+    : library_(library),
+      registry_(registry),
+      file_(std::move(file)),
+      isScene_(isScene),
+      instancer_(library.AssetsRoot(), file_, registry) {}
 
 void TemplateLoader::Error(const std::string& jsonPath, const std::string& what) {
-    problems_.push_back(file_ + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + what);
+    problems_.push_back(instancer_.Locate(jsonPath) + ": " + what);
 }
 
-std::shared_ptr<const Template> TemplateLoader::Load(const Json& doc, std::vector<std::string>& errors) {
+std::shared_ptr<const Template> TemplateLoader::Load(const Json& source, std::vector<std::string>& errors) {
+    const Json& doc = instancer_.Expand(source, isScene_, problems_);
+    if (!problems_.empty()) {
+        errors.insert(errors.end(), problems_.begin(), problems_.end());
+        return nullptr;
+    }
     if (isScene_) {
         if (!doc.is_object() || !doc.contains("nodes") || !doc["nodes"].is_array()) {
             Error("/", "a scene file must be an object with a \"nodes\" array");

@@ -5,6 +5,7 @@
 
 #include "engine/core/Schema.h"
 #include "engine/core/Template.h"
+#include "engine/core/TemplateInstancer.h"
 
 namespace th {
 
@@ -48,6 +49,8 @@ private:
     std::vector<Pending> nodes_;
     std::vector<std::string> problems_;
     int currentRoot_ = 0;
+    /// Expands template instances first and tells where each part of the expanded document came from.
+    TemplateInstancer instancer_;
 };
 
 }  // namespace th
