@@ -82,7 +82,8 @@ void People::Awake() {
     if (!_rigidbody) {
         th::Log::Error("People '" + node.Name() + "': no Rigidbody on the soldier; it cannot walk");
     }
-    if (const th::Collider* collider = GetComponent<th::Collider>()) {
+    _collider = GetComponent<th::Collider>();
+    if (const th::Collider* collider = _collider.Get()) {
         const th::ShapeDesc shape = collider->ScaledShape();
         _footRadius = shape.kind == th::ShapeKind::Box ? std::max(shape.halfExtents.x, shape.halfExtents.z)
                                                        : shape.radius;
@@ -287,6 +288,10 @@ void People::SetCarried(bool carried) {
         return;
     }
     _isCarried = carried;
+    // A rider touches nothing: it neither shoves the soldiers it lands among nor is fought in the air.
+    if (th::Collider* collider = _collider.Get()) {
+        collider->SetEnabled(!carried);
+    }
     th::Rigidbody* body = _rigidbody.Get();
     if (!body) {
         return;

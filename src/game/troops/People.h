@@ -9,6 +9,7 @@
 #include "game/troops/PeopleState.h"
 
 namespace th {
+class Collider;
 class Node;
 class Rigidbody;
 template <class T>
@@ -83,8 +84,9 @@ public:
     void Drop();
     /// Plays the win animation.
     void Win();
-    /// While carried, the soldier rides its parent (the carrier through a jump): its body is kinematic,
-    /// so it keeps its place on the carrier exactly and neither falls nor drifts; walking orders wait.
+    /// While carried, the soldier rides its parent (the carrier through a jump): its body is kinematic
+    /// and its collider off, so it keeps its place on the carrier exactly, neither falls nor drifts and
+    /// touches nothing; walking orders wait.
     /// Back on the ground it is a dynamic body again, at rest.
     void SetCarried(bool carried);
     bool IsCarried() const { return _isCarried; }
@@ -118,6 +120,7 @@ private:
     bool _isWalking = false;
     th::Ref<PeopleTroops> _peopleTroops;
     th::Ref<th::Rigidbody> _rigidbody;
+    th::Ref<th::Collider> _collider;
 };
 
 }  // namespace game
