@@ -15,6 +15,7 @@
 #include "game/core/GameState.h"
 #include "game/core/LevelManager.h"
 #include "game/encounters/Boss.h"
+#include "game/encounters/Diamond.h"
 #include "game/encounters/MultipleUI.h"
 #include "game/platforms/BasePlatform.h"
 #include "game/platforms/Platform.h"
@@ -28,6 +29,8 @@ constexpr int kDragFrames = 4;
 constexpr float kDragPixels = 100.0f;
 // Frames a seen result may wait for the game loop to report the level-finished event.
 constexpr long long kReactionFrames = 10;
+// Frames a decided run may go on for the gems of picked-up diamonds to arrive and pay.
+constexpr long long kPayoutFrames = 300;
 
 }  // namespace
 
@@ -50,6 +53,7 @@ glm::vec2 PlaytestDriver::DragFor(float angleDegrees, float length) {
 
 RunReport PlaytestDriver::Run() {
     coinsAtStart_ = game::Data::GetCoin();
+    runStartTime_ = scene_.GetTime().Now();
     pressAt_ = th::Screen::Size() * 0.5f;
     while (phase_ != Phase::Finished) {
         PrepareInput();
@@ -138,6 +142,17 @@ std::string PlaytestDriver::LossReason() {
         return "sunk";
     }
     return "outnumbered";
+}
+
+bool PlaytestDriver::DiamondsInFlight() {
+    std::vector<game::Diamond*> diamonds;
+    scene_.FindAll(diamonds);
+    for (const game::Diamond* d : diamonds) {
+        if (d->IsPick()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 game::Player* PlaytestDriver::FindPlayer() {
@@ -303,8 +318,17 @@ bool PlaytestDriver::Ended() {
         }
     }
     if (resultFrame_ >= 0) {
-        // Run on until the game loop has reported the end, so that the report holds its event.
-        return finishedEvent || frame_ - resultFrame_ >= kReactionFrames;
+        // Run on until the game loop has reported the end, so that the report holds its event, and until
+        // diamonds picked up have paid (their gems are still flying when a level is lost soon after).
+        if (!finishedEvent && frame_ - resultFrame_ < kReactionFrames) {
+            return false;
+        }
+        return !DiamondsInFlight() || frame_ - resultFrame_ >= kPayoutFrames;
+    }
+    // A boss fight takes half a second a point: while it goes on, the wait for a result does not run.
+    if (const game::Boss* boss = boss_.Get();
+        boss && boss->isAttack && !boss->isDie && routeDoneTime_ >= 0.0) {
+        routeDoneTime_ = now;
     }
     if (phase_ == Phase::Finished) {
         return true;
@@ -313,7 +337,7 @@ bool PlaytestDriver::Ended() {
         return true;
     }
     // Frames count too: game time stands still while the time scale is 0, and a run must still end.
-    return now >= settings_.maxSeconds ||
+    return now - runStartTime_ >= settings_.maxSeconds ||
            static_cast<double>(frame_) * th::Time::kHeadlessFrameTime >= settings_.maxSeconds;
 }
 

@@ -38,10 +38,11 @@ namespace app {
 /// 4. records why a lost level was lost, at the moment the game state turns `Over`: "sunk" when the
 ///    carrier is under the water line, "the boss won" on the boss platform, "outnumbered" otherwise (a
 ///    clash on a platform that still floats);
-/// 5. ends the run at the level's result (`Pass` or `Over`, seen in the game state or in a level-finished
+/// 5. ends the run at the level's result (once diamonds picked up have paid, within 5 s) (`Pass` or `Over`,
+/// seen in the game state or in a level-finished
 ///    event written after the driver was made), with `None` once the route is used up and `resultWaitSeconds`
-///    of game time pass without a result, or with `None` when the scene's game time, or the frames run at
-///    1/60 s, reach `maxSeconds`.
+///    of game time pass without a result (not counting time in which a boss fight is going on), or with
+///    `None` when the scene's game time since `Run` began, or the frames run at 1/60 s, reach `maxSeconds`.
 /// Every frame lasts exactly 1/60 s, so the same scene, route and random seed give the same run.
 class PlaytestDriver {
 public:
@@ -90,6 +91,8 @@ private:
     /// Why the level was just lost, judged from where the carrier is.
     std::string LossReason();
     int PinTapFrames() const;
+    /// True while the gems of a picked-up diamond fly to the counter (and have not all paid yet).
+    bool DiamondsInFlight();
     bool Ended();
     void BeginAim(game::Player& player);
     game::Player* FindPlayer();
@@ -108,6 +111,7 @@ private:
     glm::vec2 pressAt_{0.0f};
     glm::vec2 drag_{0.0f};
     double startTime_ = -1.0;
+    double runStartTime_ = 0.0;  ///< the scene's game time when `Run` began
     double routeDoneTime_ = -1.0;
     size_t analyticsSeen_ = 0;
     long long resultFrame_ = -1;

@@ -238,19 +238,23 @@ struct BadInput {
 
 TEST_F(RunCommandTest, ALevelThatDoesNotLoadExitsTwoWithEveryProblem) {
     const std::vector<BadInput> cases = {
+        // The shipped levels are made of template instances: a problem is reported where it was written.
         {"unknown component",
          [](nlohmann::json& l) {
-             Child(l, "Start")["components"].push_back({{"type", "Sail"}});
+             Child(l, "Start")["children"] = {{{"name", "Mast"}, {"components", {{{"type", "Sail"}}}}}};
          },
-         ": /children/0/components/4/type: unknown component 'Sail'"},
-        {"unknown field", [](nlohmann::json& l) { Child(l, "Start")["components"][0]["capacity"] = 5; },
-         ": /children/0/components/0/capacity: unknown field 'capacity'"},
+         ": /children/0/children/0/components/0/type: unknown component 'Sail'"},
+        {"unknown field",
+         [](nlohmann::json& l) { Child(l, "Start")["overrides"][""]["Platform"]["capacity"] = 5; },
+         ": /children/0/overrides//Platform/capacity: component Platform has no field 'capacity'"},
         {"dangling neighbour",
-         [](nlohmann::json& l) { Child(l, "Start")["components"][0]["_platforms"].push_back("@P9Z"); },
-         ": /children/0/components/0/_platforms/2: reference '@P9Z' names no node"},
+         [](nlohmann::json& l) {
+             Child(l, "Start")["overrides"][""]["Platform"]["_platforms"].push_back("@P9Z");
+         },
+         ": /children/0/overrides//Platform/_platforms/2: reference '@P9Z' names no node"},
         {"non-positive capacity",
-         [](nlohmann::json& l) { Child(l, "P1A")["components"][0]["maxVolume"] = 0; },
-         ": /children/1/components/0/maxVolume"},
+         [](nlohmann::json& l) { Child(l, "P1A")["overrides"][""]["Platform"]["maxVolume"] = 0; },
+         ": /children/1/overrides//Platform/maxVolume"},
     };
     for (const BadInput& c : cases) {
         SCOPED_TRACE(c.name);
@@ -262,13 +266,13 @@ TEST_F(RunCommandTest, ALevelThatDoesNotLoadExitsTwoWithEveryProblem) {
     }
     // Two problems in one file: both are reported.
     const std::string both = EditedLevel("guide.json", [](nlohmann::json& l) {
-        Child(l, "Start")["components"].push_back({{"type", "Sail"}});
-        Child(l, "P1A")["components"][0]["maxVolume"] = -3;
+        Child(l, "Start")["children"] = {{{"name", "Mast"}, {"components", {{{"type", "Sail"}}}}}};
+        Child(l, "P1A")["overrides"][""]["Platform"]["maxVolume"] = -3;
     });
     const AppRun r = RunWith({"run", both, "--route", "0", "--assets", kAssets});
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("unknown component 'Sail'"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("/children/1/components/0/maxVolume"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("/children/1/overrides//Platform/maxVolume"), std::string::npos) << r.err;
 }
 
 TEST_F(RunCommandTest, NumbersThatAreNotFiniteAreRefused) {

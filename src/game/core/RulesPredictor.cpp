@@ -80,18 +80,26 @@ int RulesPredictor::TapFramesForZone(const LevelRules::PinMeter& meter, int zone
     }
     const int limit = static_cast<int>(std::min(2.0f * span / step + 4.0f, 100000.0f));
     LevelRules::PinMeter m = meter;
+    // The longest stretch of frames in the zone: a tap in its middle stops the pin there even when the
+    // pin stands a few steps away from where this model puts it.
     int runStart = -1;
-    for (int moves = 0; moves <= limit; ++moves) {
-        const bool inZone = ZoneOf(m, m.x) == zone;
+    int bestStart = -1;
+    int bestLength = 0;
+    for (int moves = 0; moves <= limit + 1; ++moves) {
+        const bool inZone = moves <= limit && ZoneOf(m, m.x) == zone;
         if (inZone && runStart < 0) {
             runStart = moves;
         }
         if (!inZone && runStart >= 0) {
-            return (runStart + moves - 1) / 2;
+            if (moves - runStart > bestLength) {
+                bestLength = moves - runStart;
+                bestStart = runStart;
+            }
+            runStart = -1;
         }
         SweepPin(m, 1);
     }
-    return runStart >= 0 ? runStart : -1;
+    return bestStart < 0 ? -1 : bestStart + (bestLength - 1) / 2;
 }
 
 RulesPredictor::Prediction RulesPredictor::Predict(const std::vector<int>& route,

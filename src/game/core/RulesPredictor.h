@@ -54,7 +54,7 @@ public:
     explicit RulesPredictor(const LevelRules& rules) : rules_(rules) {}
 
     /// Plays `route`; `pinZones` names the zone (0 to 3) stopped on each use of the pin meter in turn
-    /// (a use beyond the list stops in zone 0). The pin is taken to stop in the middle of its first run
+    /// (a use beyond the list stops in zone 0). The pin is taken to stop in the middle of its longest run
     /// through that zone (see `TapFramesForZone`), and the next use sweeps on from there.
     Prediction Predict(const std::vector<int>& route, const std::vector<int>& pinZones = {}) const;
 
@@ -70,8 +70,8 @@ public:
     /// The zone (0 to 3) holding pin value `x`; a pin on a boundary is in the zone to its right.
     static int ZoneOf(const LevelRules::PinMeter& meter, float x);
     /// Frames to wait before the tap so that the pin stops in `zone`, from the meter's state: the middle
-    /// of the first run of frames during which the pin stays in that zone, so that a frame more or less
-    /// stops it there too. -1 when the sweep never reaches the zone.
+    /// of the longest run of frames (within two sweeps) during which the pin stays in that zone, so that a
+    /// few frames more or less stop it there too. -1 when the sweep never reaches the zone.
     static int TapFramesForZone(const LevelRules::PinMeter& meter, int zone);
 
     static const char* ResultName(Result r);
