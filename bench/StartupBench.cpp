@@ -17,7 +17,7 @@ namespace {
 
 const std::string kAssets = TIDEHOP_BENCH_ASSETS_DIR;
 // The level with the most routes of the shipped set.
-const std::string kLargestLevel = kAssets + "/levels/level3.json";
+const std::string kLargestLevel = kAssets + "/levels/level11.json";
 
 // `tidehop run` of a level for two frames, everything from the command line on: registering components,
 // loading the physics layers, level and scene, making the scene and running two frames of 1/60 s.

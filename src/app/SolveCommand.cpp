@@ -1,6 +1,8 @@
 #include "app/SolveCommand.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <numeric>
 #include <sstream>
 
 #include <nlohmann/json.hpp>
@@ -80,6 +82,12 @@ std::string PlayInChild(LevelPlaytest& playtest, const RouteEnumerator::Route& r
     return doc.dump();
 }
 
+/// A rough length of a route's play, game seconds: a few seconds a jump, half a second a boss point
+/// fought. Only the order of plays depends on it.
+double ExpectedSeconds(const game::RulesPredictor::Prediction& p) {
+    return 3.0 * static_cast<double>(p.landings.size()) + 0.5 * static_cast<double>(p.bossExchanges);
+}
+
 struct RouteLine {
     const RouteEnumerator::Route* route = nullptr;
     nlohmann::json played;
@@ -149,12 +157,22 @@ int RunSolveCommand(const CommandLine& cl, std::ostream& out, std::ostream& err)
     const std::vector<RouteEnumerator::Route> routes =
         RouteEnumerator::Enumerate(*rules, kRouteLimit, truncated);
 
-    std::vector<size_t> failed;
+    // The longest plays first, so that no worker is left with a long one at the end while the others idle.
+    std::vector<size_t> order(routes.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return ExpectedSeconds(routes[a].prediction) > ExpectedSeconds(routes[b].prediction);
+    });
+    std::vector<size_t> failedSlots;
     out.flush();
     err.flush();
-    const std::vector<std::string> texts = ForkPool::Run(
-        routes.size(), options.jobs, [&](size_t i) { return PlayInChild(playtest, routes[i], options.seed); },
-        failed);
+    const std::vector<std::string> played = ForkPool::Run(
+        routes.size(), options.jobs,
+        [&](size_t slot) { return PlayInChild(playtest, routes[order[slot]], options.seed); }, failedSlots);
+    std::vector<std::string> texts(routes.size());
+    for (size_t slot = 0; slot < order.size(); ++slot) {
+        texts[order[slot]] = played[slot];
+    }
 
     std::vector<RouteLine> lines;
     int wins = 0;

@@ -127,10 +127,12 @@ RulesPredictor::Prediction RulesPredictor::Predict(const std::vector<int>& route
         if (p.isBoss) {
             const int64_t hits = rules_.bossHp ? BossHits(*rules_.bossHp) : 0;
             if (hits >= 0 && crowd > 0 && int64_t{crowd} >= hits) {
+                out.bossExchanges = hits;
                 out.result = Result::Pass;
                 crowd = WrapInt32(int64_t{crowd} - hits);
                 out.bossHp = 0.0f;
             } else {
+                out.bossExchanges = std::max(crowd, 0);
                 out.result = Result::Over;
                 out.loss = Loss::BossWon;
                 if (out.bossHp) {

@@ -41,6 +41,7 @@ public:
         int32_t coins = 0;  ///< coins from diamonds
         std::vector<Landing> landings;
         std::optional<float> bossHp;  ///< the boss's health left when the route met it, or at load
+        int64_t bossExchanges = 0;    ///< soldiers the boss fight took, one each half second
         std::vector<int32_t> pinBonus;
         /// For each use of the pin meter: frames to wait after it appears before the tap that stops the
         /// pin in the zone asked for (-1: the sweep never reaches it).
