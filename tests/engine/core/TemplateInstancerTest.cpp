@@ -143,6 +143,30 @@ TEST_F(TemplateInstancerTest, BrokenInstancesAreRefusedWithWhereAndWhy) {
     }
 }
 
+TEST_F(TemplateInstancerTest, SceneRootsMayBeInstancesToo) {
+    std::vector<std::string> errors;
+    const TemplateRef scene =
+        library->LoadText("scene.json", R"({"nodes": [{"template": "templates/box.json", "name": "Left"},
+                                    {"template": "templates/box.json", "name": "Right",
+                                     "overrides": {"Lid": {"Pointer": {"target": "scene:/Left/Lid"}}}}]})",
+                          true, errors);
+    ASSERT_TRUE(scene) << (errors.empty() ? "" : errors.front());
+    Scene world;
+    const std::vector<Node*> roots = scene.Get()->InstantiateRoots(world);
+    ASSERT_EQ(roots.size(), 2u);
+    EXPECT_EQ(roots[0]->Find("Lid")->GetComponent<Pointer>()->target.Get(), roots[0]);
+    EXPECT_EQ(roots[1]->Find("Lid")->GetComponent<Pointer>()->target.Get(), roots[0]->Find("Lid"));
+
+    const TemplateRef broken = library->LoadText(
+        "scene.json",
+        R"({"nodes": [{"name": "A"}, {"template": "templates/box.json", "overrides": {"Cap": {}}}]})", true,
+        errors);
+    EXPECT_FALSE(broken);
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.back(),
+              "scene.json: /nodes/1/overrides/Cap: template 'templates/box.json' has no node 'Cap'");
+}
+
 TEST_F(TemplateInstancerTest, NestingHasADepthLimit) {
     for (int i = 0; i <= TemplateInstancer::kMaxDepth + 1; ++i) {
         Write("templates/n" + std::to_string(i) + ".json",
