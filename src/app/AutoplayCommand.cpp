@@ -178,7 +178,7 @@ int RunAutoplayCommand(const CommandLine& cl, std::ostream& out, std::ostream& e
             const bool won = report.result == "Pass" && PressNext(scene, index);
             out << "level " << index << " (" << name << "): route " << Join(best->route);
             if (!best->pinZones.empty()) {
-                out << " pin zones " << Join(best->pinZones);
+                out << " pin zones " << Join(best->ZonesFromOne());
             }
             out << ": " << report.result << (report.loss.empty() ? "" : " (" + report.loss + ")")
                 << ", crowd " << report.crowd << " (the rules said " << best->prediction.crowd << "), coins "

@@ -18,7 +18,15 @@ class RouteEnumerator {
 public:
     struct Route {
         std::vector<int> route;     ///< neighbour index chosen on each platform
-        std::vector<int> pinZones;  ///< zone stopped on each use of the meter
+        std::vector<int> pinZones;  ///< zone stopped on each use of the meter, 0 to 3
+        /// The zones as players count them, 1 to 4 (first zone first), for what is printed.
+        std::vector<int> ZonesFromOne() const {
+            std::vector<int> zones;
+            for (int z : pinZones) {
+                zones.push_back(z + 1);
+            }
+            return zones;
+        }
         game::RulesPredictor::Prediction prediction;
     };
 

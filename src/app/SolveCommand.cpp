@@ -111,7 +111,7 @@ void PrintText(const std::string& level, const std::vector<RouteLine>& lines, in
         const nlohmann::ordered_json predicted = RouteCheck::ToJson(l.route->prediction);
         out << "  route " << Join(l.route->route);
         if (!l.route->pinZones.empty()) {
-            out << " pin zones " << Join(l.route->pinZones);
+            out << " pin zones " << Join(l.route->ZonesFromOne());
         }
         out << ": "
             << Outcome(l.played.value("result", nlohmann::json()), l.played.value("loss", nlohmann::json()),
@@ -211,7 +211,7 @@ int RunSolveCommand(const CommandLine& cl, std::ostream& out, std::ostream& err)
         for (const RouteLine& l : lines) {
             nlohmann::ordered_json entry;
             entry["route"] = l.route->route;
-            entry["pin_zones"] = l.route->pinZones;
+            entry["pin_zones"] = l.route->ZonesFromOne();
             entry["pin_tap_frames"] = l.route->prediction.pinTapFrames;
             entry["played"] = l.played;
             entry["predicted"] = RouteCheck::ToJson(l.route->prediction);
