@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -7,6 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "AppRunner.h"
+#include "app/AppServices.h"
+#include "app/LevelPlaytest.h"
 #include "engine/platform/SqlitePrefs.h"
 
 namespace app {
@@ -143,6 +147,52 @@ TEST_F(LevelToolsTest, AutoplayFromAFreshDataDirPlaysTheWholeSetAndSavesTheProgr
         RunWith({"autoplay", "--levels", "1", "--data-dir", (dir / "data").string(), "--assets", kAssets});
     ASSERT_EQ(more.code, 0) << more.out << more.err;
     EXPECT_EQ(more.out.rfind("level " + std::to_string(levels) + " (", 0), 0u) << more.out;
+}
+
+}  // namespace
+}  // namespace app
+
+namespace app {
+namespace {
+
+TEST(LevelRulesReadTest, AShippedLevelIsReadAsItsDesignerWroteIt) {
+    RegisterAllComponents();
+    AppServices services(std::nullopt, AppServices::Default::MemoryOnly);
+    LevelPlaytest playtest(kAssets);
+    std::vector<std::string> errors;
+    ASSERT_TRUE(playtest.Load(kAssets + "/scene.json", kAssets + "/levels/level3.json", errors))
+        << (errors.empty() ? "" : errors.front());
+    const std::optional<game::LevelRules> rules = playtest.ReadRules(errors);
+    ASSERT_TRUE(rules.has_value());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    ASSERT_GE(rules->start, 0);
+    EXPECT_EQ(rules->platforms[static_cast<size_t>(rules->start)].name, "Start");
+    EXPECT_EQ(rules->startCrowd, 10);
+    EXPECT_EQ(rules->bossHp, 24.0f);
+    ASSERT_EQ(rules->pinTriggers.size(), 1u);
+    ASSERT_TRUE(rules->pinMeter.has_value());
+    EXPECT_EQ(rules->pinMeter->bonus, (std::array<int32_t, 4>{10, 20, 50, 40}));
+
+    const auto at = [&](const std::string& name) -> const game::LevelRules::Platform& {
+        const int i = rules->Find(name);
+        EXPECT_GE(i, 0) << name;
+        return rules->platforms[static_cast<size_t>(std::max(i, 0))];
+    };
+    EXPECT_EQ(at("P1B").maxVolume, 20);
+    ASSERT_TRUE(at("P1B").gate.has_value());
+    EXPECT_EQ(at("P1B").gate->type, game::MultipleType::Multiply);
+    EXPECT_EQ(at("P1B").gate->value, 3);
+    EXPECT_TRUE(at("P2A").hasEnemyGroup);
+    EXPECT_EQ(at("P2A").enemies, 6);
+    EXPECT_EQ(at("P3B").diamondCoins, 12);
+    EXPECT_FALSE(at("P3B").gate.has_value());
+    EXPECT_TRUE(at("BossPlatform").isBoss);
+    const std::vector<int> next = {rules->Find("P3A"), rules->Find("P3B")};
+    EXPECT_EQ(at("P2A").neighbours, next);
+    // Only the jump from P3A to the boss crosses the pin trigger.
+    const int boss = rules->Find("BossPlatform");
+    EXPECT_TRUE(rules->JumpCrosses(rules->Find("P3A"), boss, rules->pinTriggers[0]));
+    EXPECT_FALSE(rules->JumpCrosses(rules->Find("P3B"), boss, rules->pinTriggers[0]));
 }
 
 }  // namespace
