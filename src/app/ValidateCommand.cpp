@@ -42,7 +42,13 @@ int RunValidateCommand(const CommandLine& cl, std::ostream& out, std::ostream& e
         ++failed;
     }
     for (const std::string& file : cl.positional) {
-        const std::string full = std::filesystem::absolute(file).string();
+        std::string full;
+        std::string error;
+        if (!AbsolutePath(file, full, error)) {
+            err << file << ": /: " << error << "\n";
+            ++failed;
+            continue;
+        }
         std::vector<std::string> errors;
         const th::TemplateRef t =
             LooksLikeScene(full) ? library.LoadScene(full, errors) : library.Load(full, errors);
