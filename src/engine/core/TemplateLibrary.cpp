@@ -73,12 +73,13 @@ TemplateRef TemplateLibrary::LoadFile(std::string_view name, const fs::path& fil
     const std::string shown(name);
     if (loading_.count(key)) {
         why = "it refers back to itself through its references";
-        errors.push_back(shown + ": /: the template refers back to itself through its references");
         return {};
     }
     std::string text;
     if (!AssetPath::ReadText(ec ? file : canonical, text, why)) {
-        errors.push_back(shown + ": /: " + why);
+        if (openLoads_ == 0) {
+            errors.push_back(shown + ": /: " + why);  // a reference's loader says it with the reference
+        }
         if (openLoads_ > 0) {
             refused_[key] = why;
         }
