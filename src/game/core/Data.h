@@ -29,7 +29,8 @@ public:
 
     /// The most soldiers the player's crowd may hold. Gates, the bonus pin meter and every other way of
     /// adding soldiers stop there (with a warning), so that a designer value can never make a frame
-    /// too slow to play or the crowd too large for memory; the crowd benchmarks play this many at 60 fps.
+    /// too slow to play or the crowd too large for memory. bench_crowd (BM_GateGrowsTheCrowd/1000) keeps
+    /// the p95 frame of this many under 1/60 s on a phone three times slower than a desktop.
     static constexpr int32_t CROWD_LIMIT = 1000;
 
     /// Seconds one jump from platform to platform lasts; the jump animation is timed to it.
