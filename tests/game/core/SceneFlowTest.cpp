@@ -190,8 +190,15 @@ TEST_F(SceneFlowTest, AThousandLevelChangesKeepMemoryFlat) {
     const size_t last = ResidentBytes();
     EXPECT_EQ(Data::GetCurLevel(), 1000);
     EXPECT_EQ(Levels().size(), 1u);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer holds freed memory back on purpose, so resident memory says nothing here; the run
+    // still checks every level change for leaks and misuse.
+    (void)first;
+    (void)last;
+#else
     EXPECT_LE(static_cast<double>(last), static_cast<double>(first) * 1.05)
         << "resident memory grew from " << first / 1024 << " KB to " << last / 1024 << " KB";
+#endif
 }
 
 }  // namespace
