@@ -14,20 +14,6 @@ constexpr std::size_t kExcerptItems = 3;
 /// is never read and nothing deeper is ever built.
 struct TooDeep {};
 
-std::string PointerToken(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        if (c == '~') {
-            out += "~0";
-        } else if (c == '/') {
-            out += "~1";
-        } else {
-            out += c;
-        }
-    }
-    return out;
-}
-
 /// Where the parser stands, one frame per open container, to name the path of an over-deep one.
 struct PathTracker {
     struct Frame {
@@ -45,7 +31,7 @@ struct PathTracker {
     std::string Path() const {
         std::string path;
         for (const Frame& f : frames) {
-            path += "/" + (f.isArray ? std::to_string(f.index) : PointerToken(f.key));
+            path += "/" + (f.isArray ? std::to_string(f.index) : JsonBounds::PointerToken(f.key));
             if (path.size() > 4 * kMaxPath) {
                 break;  // ShortPath keeps only the start and the end; the end is the same "…"
             }
@@ -181,6 +167,20 @@ std::string JsonBounds::ExcerptText(std::string_view text) {
     for (char& c : out) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) {
             c = '?';
+        }
+    }
+    return out;
+}
+
+std::string JsonBounds::PointerToken(std::string_view key) {
+    std::string out;
+    for (char c : key) {
+        if (c == '~') {
+            out += "~0";
+        } else if (c == '/') {
+            out += "~1";
+        } else {
+            out += c;
         }
     }
     return out;

@@ -43,6 +43,8 @@ public:
     static std::string Excerpt(const nlohmann::json& value);
     /// `text` cut to `kMaxExcerpt` characters (with "…"), control characters shown as '?'.
     static std::string ExcerptText(std::string_view text);
+    /// `key` as one token of a JSON pointer ("~" as "~0", "/" as "~1").
+    static std::string PointerToken(std::string_view key);
     /// A JSON path for a message: whole when short, else its start and its end around "…".
     static std::string ShortPath(const std::string& jsonPath);
 };

@@ -223,7 +223,7 @@ public:
             if (isReserved) {
                 continue;
             }
-            const std::string fieldPath = path + "/" + key;
+            const std::string fieldPath = path + "/" + JsonBounds::PointerToken(key);
             const FieldInfo* info = nullptr;
             for (const FieldInfo& f : fields_) {
                 if (f.name == key) {

@@ -44,7 +44,8 @@ std::shared_ptr<const Template> TemplateLoader::Load(const Json& doc, std::vecto
         } else {
             for (auto it = doc.begin(); it != doc.end(); ++it) {
                 if (it.key() != "nodes") {
-                    Error("/" + it.key(), "unknown key '" + JsonBounds::ExcerptText(it.key()) + "'");
+                    Error("/" + JsonBounds::PointerToken(it.key()),
+                          "unknown key '" + JsonBounds::ExcerptText(it.key()) + "'");
                 }
             }
             const Json& roots = doc["nodes"];
@@ -163,9 +164,10 @@ int TemplateLoader::ParseNode(const Json& j, const std::string& jsonPath, int pa
             known = known || it.key() == k;
         }
         if (!known) {
-            Error(jsonPath + "/" + it.key(), "unknown node key '" + JsonBounds::ExcerptText(it.key()) + "'");
+            Error(jsonPath + "/" + JsonBounds::PointerToken(it.key()),
+                  "unknown node key '" + JsonBounds::ExcerptText(it.key()) + "'");
         } else if (it.key() != "components" && it.key() != "children") {
-            shallow = Shallow(it.value(), jsonPath + "/" + it.key()) && shallow;
+            shallow = Shallow(it.value(), jsonPath + "/" + JsonBounds::PointerToken(it.key())) && shallow;
         }
     }
     Pending p;
@@ -248,7 +250,7 @@ void TemplateLoader::DecodeComponents(Pending& p) {
         const std::string path = p.jsonPath + "/components/" + std::to_string(i);
         bool shallow = true;
         for (auto it = c.begin(); it != c.end(); ++it) {
-            shallow = Shallow(it.value(), path + "/" + it.key()) && shallow;
+            shallow = Shallow(it.value(), path + "/" + JsonBounds::PointerToken(it.key())) && shallow;
         }
         if (!shallow) {
             continue;
