@@ -1,10 +1,12 @@
 #include "engine/core/TemplateInstancer.h"
 
 #include <filesystem>
-#include <fstream>
+#include <optional>
 #include <sstream>
 
+#include "engine/core/AssetPath.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/JsonBounds.h"
 
 namespace th {
 namespace {
@@ -24,11 +26,11 @@ bool IsNodeKey(const std::string& key) {
 
 /// A key as one step of a JSON pointer ("/" and "~" escaped).
 std::string Step(const std::string& key) {
-    std::string out;
-    for (char c : key) {
-        out += c == '~' ? "~0" : c == '/' ? "~1" : std::string(1, c);
-    }
-    return "/" + out;
+    return "/" + JsonBounds::PointerToken(key);
+}
+
+std::string Quote(const std::string& text) {
+    return "'" + JsonBounds::ExcerptText(text) + "'";
 }
 
 bool HasInstance(const Json& node) {
@@ -113,10 +115,20 @@ TemplateInstancer::TemplateInstancer(std::string assetsRoot, std::string file,
                                      const ComponentRegistry& registry)
     : root_(std::move(assetsRoot)), file_(std::move(file)), registry_(registry) {}
 
+std::string TemplateInstancer::Relative(const std::string& canonical) const {
+    std::error_code ec;
+    const std::filesystem::path root = std::filesystem::weakly_canonical(root_, ec);
+    const std::filesystem::path rel =
+        std::filesystem::path(canonical).lexically_relative(ec ? std::filesystem::path(root_) : root);
+    return rel.empty() || *rel.begin() == ".." ? canonical : rel.string();
+}
+
 const Json& TemplateInstancer::Expand(const Json& doc, bool isScene, std::vector<std::string>& problems) {
     const std::filesystem::path self(file_);
-    std::vector<std::string> stack = {
-        (self.is_absolute() ? self : std::filesystem::path(root_) / self).lexically_normal().string()};
+    std::error_code ec;
+    const std::filesystem::path selfPath = self.is_absolute() ? self : std::filesystem::path(root_) / self;
+    const std::filesystem::path canonical = std::filesystem::weakly_canonical(selfPath, ec);
+    std::vector<std::string> stack = {(ec ? selfPath.lexically_normal() : canonical).string()};
     if (isScene) {
         if (!doc.is_object() || !doc.contains("nodes") || !doc["nodes"].is_array()) {
             return doc;
@@ -143,14 +155,12 @@ const Json& TemplateInstancer::Expand(const Json& doc, bool isScene, std::vector
     return expanded_;
 }
 
-std::string TemplateInstancer::Locate(const std::string& expandedPath) const {
+TemplateInstancer::Where TemplateInstancer::Locate(const std::string& expandedPath) const {
     // The longest recorded prefix that ends at a step boundary.
     std::string prefix = expandedPath;
     for (;;) {
         if (auto it = origins_.find(prefix); it != origins_.end()) {
-            const std::string rest = expandedPath.substr(prefix.size());
-            const std::string source = it->second.source + rest;
-            return it->second.file + ": " + (source.empty() ? "/" : source);
+            return {it->second.file, it->second.source + expandedPath.substr(prefix.size())};
         }
         if (prefix.empty()) {
             break;
@@ -158,7 +168,7 @@ std::string TemplateInstancer::Locate(const std::string& expandedPath) const {
         const size_t slash = prefix.rfind('/');
         prefix = slash == std::string::npos ? std::string() : prefix.substr(0, slash);
     }
-    return file_ + ": " + (expandedPath.empty() ? "/" : expandedPath);
+    return {file_, expandedPath};
 }
 
 Json TemplateInstancer::ExpandNode(const Json& in, const std::string& file, const std::string& source,
@@ -197,12 +207,12 @@ Json TemplateInstancer::ExpandInstance(const Json& in, const std::string& file, 
             known = known || it.key() == k;
         }
         if (!known) {
-            error(Step(it.key()), "unknown key '" + it.key() + "' of a template instance");
+            error(Step(it.key()), "unknown key " + Quote(it.key()) + " of a template instance");
         }
     }
     const Json& ref = in["template"];
     if (!ref.is_string()) {
-        error("/template", "expected a template path, got " + ref.dump());
+        error("/template", "expected a template path, got " + JsonBounds::Excerpt(ref));
         return Json::object();
     }
     std::string path = ref.get<std::string>();
@@ -234,7 +244,7 @@ Json TemplateInstancer::ExpandInstance(const Json& in, const std::string& file, 
     if (in.contains("children")) {
         const Json& extra = in["children"];
         if (!extra.is_array()) {
-            error("/children", "expected an array of nodes, got " + extra.dump());
+            error("/children", "expected an array of nodes, got " + JsonBounds::Excerpt(extra));
         } else {
             Json& children = node["children"];
             if (!children.is_array()) {
@@ -255,43 +265,44 @@ const TemplateInstancer::Loaded& TemplateInstancer::LoadTemplate(const std::stri
                                                                  std::vector<std::string>& stack,
                                                                  std::vector<std::string>& problems) {
     static const Loaded kFailed;
-    const std::filesystem::path relative(path);
-    const std::filesystem::path normal = relative.lexically_normal();
-    if (path.empty() || relative.is_absolute() || normal.empty() || *normal.begin() == "..") {
-        problems.push_back(where + ": template '" + path + "' is not a path inside the assets folder");
+    const std::string named = "template " + Quote(path);
+    std::string why;
+    const std::optional<std::filesystem::path> resolved = AssetPath::Resolve(root_, path, why);
+    if (!resolved) {
+        problems.push_back(where + ": " + named + " cannot be read: " + why);
         return kFailed;
     }
-    const std::string full = (std::filesystem::path(root_) / normal).lexically_normal().string();
+    const std::string full = resolved->string();
     for (size_t i = 0; i < stack.size(); ++i) {
         if (stack[i] == full) {
             std::string chain;
             for (size_t k = i; k < stack.size(); ++k) {
-                chain += std::filesystem::path(stack[k]).lexically_relative(root_).string() + " -> ";
+                chain += JsonBounds::ExcerptText(Relative(stack[k])) + " -> ";
             }
-            problems.push_back(where + ": template '" + path + "' is part of a cycle of templates: " + chain +
-                               path);
+            problems.push_back(where + ": " + named + " is part of a cycle of templates: " + chain +
+                               JsonBounds::ExcerptText(path));
             return kFailed;
         }
     }
     if (static_cast<int>(stack.size()) > kMaxDepth) {
-        problems.push_back(where + ": template '" + path + "' is nested more than " +
-                           std::to_string(kMaxDepth) + " instances deep");
+        problems.push_back(where + ": " + named + " is nested more than " + std::to_string(kMaxDepth) +
+                           " instances deep");
         return kFailed;
     }
     if (auto it = loaded_.find(full); it != loaded_.end()) {
         return it->second;
     }
     Loaded loaded;
-    std::ifstream in(full, std::ios::binary);
-    if (!in) {
-        problems.push_back(where + ": template '" + path + "' cannot be read");
+    std::string text;
+    Json doc;
+    std::string parseError;
+    if (!AssetPath::ReadText(*resolved, text, why)) {
+        problems.push_back(where + ": " + named + " cannot be read: " + why);
         return loaded_[full] = loaded;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    const Json doc = Json::parse(text.str(), nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        problems.push_back(where + ": template '" + path + "' is not a node object in JSON");
+    if (!JsonBounds::Parse(text, doc, parseError) || !doc.is_object()) {
+        problems.push_back(where + ": " + named + " is not a node object in JSON" +
+                           (parseError.empty() ? std::string() : " (" + parseError + ")"));
         return loaded_[full] = loaded;
     }
     const size_t before = problems.size();
@@ -300,7 +311,7 @@ const TemplateInstancer::Loaded& TemplateInstancer::LoadTemplate(const std::stri
     stack.pop_back();
     loaded.ok = problems.size() == before;
     if (!loaded.ok) {
-        problems.push_back(where + ": template '" + path + "' does not load (its problems are listed above)");
+        problems.push_back(where + ": " + named + " does not load (its problems are listed above)");
     }
     return loaded_[full] = std::move(loaded);
 }
@@ -313,9 +324,9 @@ void TemplateInstancer::ApplyOverrides(const Json& overrides, const std::string&
     const auto error = [&](const std::string& at, const std::string& what) {
         problems.push_back(file + ": " + source + at + ": " + what);
     };
-    const std::string named = "template '" + templatePath + "'";
+    const std::string named = "template " + Quote(templatePath);
     if (!overrides.is_object()) {
-        error("", "expected an object of node paths of " + named + ", got " + overrides.dump());
+        error("", "expected an object of node paths of " + named + ", got " + JsonBounds::Excerpt(overrides));
         return;
     }
     for (auto it = overrides.begin(); it != overrides.end(); ++it) {
@@ -323,12 +334,12 @@ void TemplateInstancer::ApplyOverrides(const Json& overrides, const std::string&
         std::string nodePath;
         Json* node = FindNode(root, it.key(), nodePath);
         if (!node) {
-            error(at, named + " has no node '" + it.key() + "'");
+            error(at, named + " has no node " + Quote(it.key()));
             continue;
         }
         if (!it.value().is_object()) {
-            error(at, "expected an object of node keys and components for node '" + it.key() + "' of " +
-                          named + ", got " + it.value().dump());
+            error(at, "expected an object of node keys and components for node " + Quote(it.key()) + " of " +
+                          named + ", got " + JsonBounds::Excerpt(it.value()));
             continue;
         }
         for (auto p = it.value().begin(); p != it.value().end(); ++p) {
@@ -358,19 +369,21 @@ void TemplateInstancer::ApplyOverrides(const Json& overrides, const std::string&
                 }
             }
             if (!component) {
-                error(keyAt, "node '" + it.key() + "' of " + named + " has no component '" + key + "'");
+                error(keyAt, "node " + Quote(it.key()) + " of " + named + " has no component " + Quote(key));
                 continue;
             }
             if (!p.value().is_object()) {
-                error(keyAt, "expected an object of fields of " + type + ", got " + p.value().dump());
+                error(keyAt, "expected an object of fields of " + JsonBounds::ExcerptText(type) + ", got " +
+                                 JsonBounds::Excerpt(p.value()));
                 continue;
             }
             const ComponentType* t = registry_.Find(type);
             for (auto f = p.value().begin(); f != p.value().end(); ++f) {
                 if (f.key() == "type" ||
                     (f.key() != "enabled" && (!t || !t->hasField || !t->hasField(f.key())))) {
-                    error(keyAt + Step(f.key()), "component " + type + " has no field '" + f.key() +
-                                                     "' (node '" + it.key() + "' of " + named + ")");
+                    error(keyAt + Step(f.key()), "component " + JsonBounds::ExcerptText(type) +
+                                                     " has no field " + Quote(f.key()) + " (node " +
+                                                     Quote(it.key()) + " of " + named + ")");
                     continue;
                 }
                 (*component)[f.key()] = f.value();

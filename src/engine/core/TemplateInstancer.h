@@ -30,9 +30,10 @@ class ComponentRegistry;
 /// overrides and added children are written in the including document's frame: "@P2A/Gate" in a
 /// level names node Gate of the instance P2A.
 ///
-/// Refused, each as "file: /json/path: problem" naming the template: a template that cannot be read, an
+/// Refused, each as "file: /json/path: problem" naming the template: a template that cannot be read
+/// (a path outside the assets root included, see `AssetPath`; text that `JsonBounds` refuses), an
 /// override naming no node, component or field of it, a cycle of templates, nesting deeper than
-/// `kMaxDepth`, a path outside the assets root.
+/// `kMaxDepth`. Names and values are quoted only as excerpts.
 class TemplateInstancer {
 public:
     /// Instances nested inside instances, at most.
@@ -45,8 +46,13 @@ public:
     /// long as this object. Problems are appended to `problems`; with any, the result is not to be used.
     const Json& Expand(const Json& doc, bool isScene, std::vector<std::string>& problems);
 
-    /// "file: /path" for a JSON path of the expanded document: the file and path it came from.
-    std::string Locate(const std::string& expandedPath) const;
+    /// Where a part of the expanded document was written.
+    struct Where {
+        std::string file;
+        std::string path;  ///< JSON path in `file`; "" for its root
+    };
+    /// The file and JSON path a JSON path of the expanded document came from.
+    Where Locate(const std::string& expandedPath) const;
 
 private:
     struct Origin {
@@ -73,6 +79,9 @@ private:
     void ApplyOverrides(const Json& overrides, const std::string& templatePath, const std::string& file,
                         const std::string& source, const std::string& expanded, Json& root,
                         std::map<std::string, Origin>& origins, std::vector<std::string>& problems);
+
+    /// A canonical path of a template as messages name it: relative to the assets root when below it.
+    std::string Relative(const std::string& canonical) const;
 
     std::string root_;
     std::string file_;

@@ -100,11 +100,15 @@ TEST_F(TemplateInstancerTest, BrokenInstancesAreRefusedWithWhereAndWhy) {
     };
     const Case cases[] = {
         {R"({"name": "L", "children": [{"template": "templates/none.json"}]})",
-         {"level.json: /children/0/template: template 'templates/none.json' cannot be read"}},
+         {"level.json: /children/0/template: template 'templates/none.json' cannot be read: no such file in "
+          "the "
+          "assets folder"}},
         {R"({"name": "L", "children": [{"template": 3}]})",
          {"level.json: /children/0/template: expected a template path, got 3"}},
         {R"({"name": "L", "children": [{"template": "../box.json"}]})",
-         {"level.json: /children/0/template: template '../box.json' is not a path inside the assets folder"}},
+         {"level.json: /children/0/template: template '../box.json' cannot be read: the path must not leave "
+          "the "
+          "assets folder ('..')"}},
         {R"({"name": "L", "children": [{"template": "templates/box.json", "size": 3}]})",
          {"level.json: /children/0/size: unknown key 'size' of a template instance"}},
         {R"({"name": "L", "children": [{"template": "templates/shelf.json", "overrides": {"Inner/Lod": {}}}]})",
