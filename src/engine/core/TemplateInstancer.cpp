@@ -115,6 +115,20 @@ TemplateInstancer::TemplateInstancer(std::string assetsRoot, std::string file,
                                      const ComponentRegistry& registry)
     : root_(std::move(assetsRoot)), file_(std::move(file)), registry_(registry) {}
 
+bool TemplateInstancer::Spend(size_t count, const std::string& where, std::vector<std::string>& problems) {
+    if (overBudget_) {
+        return false;
+    }
+    nodes_ += count;
+    if (nodes_ > kMaxNodes) {
+        overBudget_ = true;
+        problems.push_back(where + ": the template instances expand to more than " +
+                           std::to_string(kMaxNodes) + " nodes");
+        return false;
+    }
+    return true;
+}
+
 std::string TemplateInstancer::Relative(const std::string& canonical) const {
     std::error_code ec;
     const std::filesystem::path root = std::filesystem::weakly_canonical(root_, ec);
@@ -178,6 +192,9 @@ Json TemplateInstancer::ExpandNode(const Json& in, const std::string& file, cons
     if (in.is_object() && in.contains("template")) {
         return ExpandInstance(in, file, source, expanded, parentRel, isRoot, stack, origins, problems);
     }
+    if (!Spend(1, file + ": " + (source.empty() ? "/" : JsonBounds::ShortPath(source)), problems)) {
+        return Json::object();
+    }
     origins[expanded] = {file, source};
     if (!in.is_object() || !in.contains("children") || !in["children"].is_array()) {
         return in;
@@ -221,6 +238,9 @@ Json TemplateInstancer::ExpandInstance(const Json& in, const std::string& file, 
     }
     const Loaded& loaded = LoadTemplate(path, file + ": " + source + "/template", stack, problems);
     if (!loaded.ok) {
+        return Json::object();
+    }
+    if (!Spend(loaded.nodes, file + ": " + JsonBounds::ShortPath(source + "/template"), problems)) {
         return Json::object();
     }
     Json node = loaded.node;
@@ -306,9 +326,11 @@ const TemplateInstancer::Loaded& TemplateInstancer::LoadTemplate(const std::stri
         return loaded_[full] = loaded;
     }
     const size_t before = problems.size();
+    const size_t nodesBefore = nodes_;
     stack.push_back(full);
     loaded.node = ExpandNode(doc, path, "", "", "", true, stack, loaded.origins, problems);
     stack.pop_back();
+    loaded.nodes = nodes_ - nodesBefore;
     loaded.ok = problems.size() == before;
     if (!loaded.ok) {
         problems.push_back(where + ": " + named + " does not load (its problems are listed above)");

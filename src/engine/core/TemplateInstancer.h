@@ -38,6 +38,9 @@ class TemplateInstancer {
 public:
     /// Instances nested inside instances, at most.
     static constexpr int kMaxDepth = 16;
+    /// Nodes a document may expand to, at most (the largest shipped level makes about 500): a few
+    /// instances of instances must not multiply into more than a load can afford.
+    static constexpr size_t kMaxNodes = 100000;
 
     /// `file` is the document's name in messages; instance paths are found below `assetsRoot`.
     TemplateInstancer(std::string assetsRoot, std::string file, const ComponentRegistry& registry);
@@ -61,6 +64,7 @@ private:
     };
     struct Loaded {
         bool ok = false;
+        size_t nodes = 0;  ///< nodes of the expanded template
         Json node;
         std::map<std::string, Origin> origins;  ///< by expanded path, from the template's root ("")
     };
@@ -89,6 +93,10 @@ private:
     std::map<std::string, Loaded> loaded_;  ///< by template path, for this document
     std::map<std::string, Origin> origins_;
     Json expanded_;
+    size_t nodes_ = 0;         ///< nodes expanded so far, templates' own expansions included
+    bool overBudget_ = false;  ///< `kMaxNodes` was passed: the expansion stopped, with one problem
+    /// Counts `count` more expanded nodes; false (reported once, at `where`) past `kMaxNodes`.
+    bool Spend(size_t count, const std::string& where, std::vector<std::string>& problems);
 };
 
 }  // namespace th

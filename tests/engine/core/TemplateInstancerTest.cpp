@@ -147,6 +147,24 @@ TEST_F(TemplateInstancerTest, BrokenInstancesAreRefusedWithWhereAndWhy) {
     }
 }
 
+TEST_F(TemplateInstancerTest, InstancesOfInstancesCannotMultiplyPastTheNodeBudget) {
+    // Each level holds ten of the one below: 10^6 boxes, far past the budget, from six small files.
+    Write("templates/m0.json", R"({"name": "M"})");
+    for (int i = 1; i <= 6; ++i) {
+        std::string children;
+        for (int k = 0; k < 10; ++k) {
+            children += std::string(k ? ", " : "") + R"({"template": "templates/m)" + std::to_string(i - 1) +
+                        R"(.json", "name": "C)" + std::to_string(k) + R"("})";
+        }
+        Write("templates/m" + std::to_string(i) + ".json",
+              R"({"name": "M", "children": [)" + children + "]}");
+    }
+    std::vector<std::string> errors;
+    EXPECT_FALSE(library->LoadText("level.json", R"({"template": "templates/m6.json"})", false, errors));
+    ASSERT_FALSE(errors.empty());
+    EXPECT_NE(errors.front().find("expand to more than 100000 nodes"), std::string::npos) << errors.front();
+}
+
 TEST_F(TemplateInstancerTest, SceneRootsMayBeInstancesToo) {
     std::vector<std::string> errors;
     const TemplateRef scene =
