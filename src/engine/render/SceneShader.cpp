@@ -1,0 +1,195 @@
+#include "engine/render/SceneShader.h"
+
+namespace th {
+
+const char* const SceneShader::kVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in float aPart;
+layout(location = 3) in vec4 aTint;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iEmission;
+layout(location = 10) in vec4 iPose0;
+layout(location = 11) in vec4 iPose1;
+layout(std140) uniform Frame {
+    mat4 uViewProjection;
+    vec4 uEye;
+    vec4 uLight;
+    vec4 uAmbient;
+    vec4 uSky;
+    vec4 uFogColor;
+    vec4 uFogParams;
+    vec4 uViewport;
+};
+uniform highp int uMode;
+out vec3 vNormal;
+out vec3 vWorld;
+out vec3 vLocal;
+out vec4 vColor;
+out vec3 vEmission;
+flat out int vPattern;
+out float vPhase;
+
+// A turn about the X axis through height `pivot`, `degrees` forward (+Z) for a limb hanging down.
+vec3 Pitch(vec3 p, float pivot, float degrees) {
+    float a = radians(degrees);
+    float c = cos(a), s = sin(a);
+    vec2 d = vec2(p.y - pivot, p.z);
+    return vec3(p.x, pivot + c * d.x - s * d.y, s * d.x + c * d.y);
+}
+
+float Wave(vec2 xz, float t) {
+    return 0.07 * sin(0.45 * xz.x + 1.3 * t) + 0.05 * sin(0.6 * xz.y - 1.1 * t + 0.3 * xz.x) +
+           0.025 * sin(1.7 * (xz.x + xz.y) + 2.3 * t);
+}
+
+void main() {
+    vec3 p = aPosition;
+    vec3 n = aNormal;
+    if (aPart > -0.5) {
+        int part = int(aPart + 0.5);
+        if (part == 0 || part == 1) {
+            float angle = -(part == 0 ? iPose0.x : iPose0.y);
+            p = Pitch(p, 0.25, angle);
+            n = Pitch(n, 0.0, angle);
+        } else {
+            if (part >= 4) {
+                float angle = -(part == 4 ? iPose0.z : iPose0.w);
+                p = Pitch(p, 0.48, angle);
+                n = Pitch(n, 0.0, angle);
+            }
+            p = Pitch(p, 0.25, iPose1.x);
+            n = Pitch(n, 0.0, iPose1.x);
+        }
+        p.y += iPose1.y;
+    }
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    mat3 linear = mat3(model);
+    // The cofactor matrix is the inverse transpose up to a factor, which normalising removes; the sign
+    // of the determinant keeps mirrored nodes' normals pointing out.
+    mat3 cofactor = mat3(cross(linear[1], linear[2]), cross(linear[2], linear[0]), cross(linear[0], linear[1]));
+    float det = dot(linear[0], cofactor[0]);
+    vec3 worldNormal = cofactor * n * (det < 0.0 ? -1.0 : 1.0);
+    vec4 world = model * vec4(p, 1.0);
+    vPattern = int(iEmission.w + 0.5);
+    if (vPattern == 3) {
+        float t = uEye.w;
+        float h = Wave(world.xz, t);
+        float dx = Wave(world.xz + vec2(0.5, 0.0), t) - h;
+        float dz = Wave(world.xz + vec2(0.0, 0.5), t) - h;
+        world.y += h;
+        worldNormal = vec3(-dx * 2.0, 1.0, -dz * 2.0);
+        vLocal = vec3(h, 0.0, 0.0);
+    } else {
+        vLocal = p;
+    }
+    vWorld = world.xyz;
+    vNormal = worldNormal;
+    vec4 clip = uViewProjection * world;
+    if (uMode == 2) {
+        vec2 d = (uViewProjection * vec4(worldNormal, 0.0)).xy;
+        if (dot(d, d) > 1e-12) {
+            clip.xy += normalize(d) * uViewport.z * 2.0 / uViewport.xy * clip.w;
+        }
+    }
+    gl_Position = clip;
+    vColor = aTint.a > 0.5 ? vec4(aTint.rgb, iColor.a) : vec4(iColor.rgb * aTint.rgb, iColor.a);
+    vEmission = iEmission.rgb;
+    vPhase = fract(dot(iModel3.xz, vec2(0.131, 0.173)));
+}
+)";
+
+const char* const SceneShader::kFragment = R"(#version 300 es
+// highp: the Frame block is shared with the vertex stage, and a block's precision must match.
+precision highp float;
+in vec3 vNormal;
+in vec3 vWorld;
+in vec3 vLocal;
+in vec4 vColor;
+in vec3 vEmission;
+flat in int vPattern;
+in float vPhase;
+layout(std140) uniform Frame {
+    mat4 uViewProjection;
+    vec4 uEye;
+    vec4 uLight;
+    vec4 uAmbient;
+    vec4 uSky;
+    vec4 uFogColor;
+    vec4 uFogParams;
+    vec4 uViewport;
+};
+uniform highp int uMode;
+out vec4 fragColor;
+void main() {
+    float alpha = vColor.a;
+    if (vPattern == 1) {
+        // Two rings that swell from the platform's edge outwards and fade as they go.
+        float r = length(vLocal.xz);
+        float ring = 0.0;
+        for (int k = 0; k < 2; ++k) {
+            float age = fract(uEye.w * 0.45 + vPhase + float(k) * 0.5);
+            float radius = 0.3 + 0.2 * age;
+            ring = max(ring, clamp(1.0 - abs(r - radius) * 22.0, 0.0, 1.0) * (1.0 - age));
+        }
+        alpha *= ring;
+        if (alpha <= 0.01) { discard; }
+    } else if (vPattern == 2) {
+        float x = abs(vLocal.x);
+        bool shaft = x < 0.1 && vLocal.z < 0.1 && vLocal.z > -0.5;
+        bool head = vLocal.z >= 0.1 && x < (0.5 - vLocal.z);
+        if (!shaft && !head) { discard; }
+    }
+    if (uMode != 0) {
+        fragColor = vec4(vColor.rgb, 1.0);
+        return;
+    }
+    vec3 n = normalize(vNormal);
+    vec3 toEye = normalize(uEye.xyz - vWorld);
+    // Two-sided: a surface is lit on the face the camera sees, whatever its winding or mirroring.
+    if (dot(n, toEye) < 0.0) { n = -n; }
+    vec3 l = uLight.xyz;
+    // Wrapped diffuse and light from the sky keep shaded sides bright, as a casual game looks.
+    float diffuse = clamp((dot(n, l) + 0.3) / 1.3, 0.0, 1.0);
+    float skyward = 0.5 + 0.5 * n.y;
+    vec3 base = vColor.rgb;
+    float shine = 0.0;
+    float gloss = 16.0;
+    if (vPattern == 3) {
+        base = mix(base * 0.8, base * 1.25 + vec3(0.05), clamp(vLocal.x * 6.0 + 0.5, 0.0, 1.0));
+        shine = 0.7;
+        gloss = 60.0;
+    } else if (vPattern == 4) {
+        shine = 1.4;
+        gloss = 24.0;
+    } else {
+        shine = 0.12;
+    }
+    vec3 h = normalize(l + toEye);
+    float specular = shine * pow(max(dot(n, h), 0.0), gloss);
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.25;
+    vec3 lit = base * (uAmbient.rgb + uSky.rgb * skyward + vec3(0.75) * diffuse) + vec3(specular + rim) +
+               vEmission;
+    float distance = length(vWorld - uEye.xyz);
+    float fog = 0.0;
+    int fogMode = int(uFogColor.w + 0.5);
+    if (fogMode == 1) {
+        fog = clamp((distance - uFogParams.x) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    } else if (fogMode == 2) {
+        fog = 1.0 - exp(-uFogParams.z * distance);
+    } else if (fogMode == 3) {
+        float d = uFogParams.z * distance;
+        fog = 1.0 - exp(-d * d);
+    }
+    if (vPattern == 3) {
+        alpha = mix(alpha, 1.0, specular);
+    }
+    fragColor = vec4(mix(lit, uFogColor.rgb, fog), alpha);
+}
+)";
+
+}  // namespace th
