@@ -1,6 +1,7 @@
 #include "engine/render/FigureMesh.h"
 
 #include <cmath>
+#include <utility>
 
 #include <glm/gtc/constants.hpp>
 
@@ -31,25 +32,47 @@ public:
         Smooth(a, b, c, n, n, n);
     }
 
+    /// A triangle with a normal at each corner, wound counter-clockwise seen from where the normals
+    /// point (so back faces can be culled). Corners equal to earlier ones are shared.
     void Smooth(glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 na, glm::vec3 nb, glm::vec3 nc) {
-        const auto base = static_cast<uint32_t>(m_.vertices.size());
-        m_.vertices.push_back({a, na, part_, tint_});
-        m_.vertices.push_back({b, nb, part_, tint_});
-        m_.vertices.push_back({c, nc, part_, tint_});
-        m_.indices.insert(m_.indices.end(), {base, base + 1, base + 2});
+        if (glm::dot(glm::cross(b - a, c - a), na + nb + nc) < 0.0f) {
+            std::swap(b, c);
+            std::swap(nb, nc);
+        }
+        m_.indices.insert(m_.indices.end(), {Corner(a, na), Corner(b, nb), Corner(c, nc)});
     }
 
-    /// An axis-aligned box: 12 triangles.
-    void Box(glm::vec3 lo, glm::vec3 hi) {
+    uint32_t Corner(glm::vec3 p, glm::vec3 n) {
+        for (uint32_t i = 0; i < m_.vertices.size(); ++i) {
+            const MeshData::Vertex& v = m_.vertices[i];
+            if (v.part == part_ && v.tint == tint_ && glm::length(v.position - p) < 1e-6f &&
+                glm::length(v.normal - n) < 1e-4f) {
+                return i;
+            }
+        }
+        m_.vertices.push_back({p, n, part_, tint_});
+        return static_cast<uint32_t>(m_.vertices.size() - 1);
+    }
+
+    /// An axis-aligned box: 12 triangles, 10 with `openTop` (its top hidden inside another part).
+    /// Its eight corners are shared, their normals pointing out from the middle: at a few pixels on
+    /// screen a limb reads as rounded, and it costs a third of the vertices of sharp edges.
+    void Box(glm::vec3 lo, glm::vec3 hi, bool openTop = false) {
         const glm::vec3 c = (lo + hi) * 0.5f;
+        const glm::vec3 half = (hi - lo) * 0.5f;
         const glm::vec3 p[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z},
                                 {lo.x, hi.y, lo.z}, {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z},
                                 {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
         const int quads[6][4] = {{0, 1, 2, 3}, {5, 4, 7, 6}, {4, 0, 3, 7},
                                  {1, 5, 6, 2}, {3, 2, 6, 7}, {4, 5, 1, 0}};
-        for (const auto& q : quads) {
-            Face(p[q[0]], p[q[1]], p[q[2]], c);
-            Face(p[q[0]], p[q[2]], p[q[3]], c);
+        auto normal = [&](int i) { return glm::normalize((p[i] - c) / half); };
+        for (int f = 0; f < 6; ++f) {
+            const int* q = quads[f];
+            if (openTop && f == 4) {
+                continue;
+            }
+            Smooth(p[q[0]], p[q[1]], p[q[2]], normal(q[0]), normal(q[1]), normal(q[2]));
+            Smooth(p[q[0]], p[q[2]], p[q[3]], normal(q[0]), normal(q[2]), normal(q[3]));
         }
     }
 
@@ -61,11 +84,17 @@ public:
             const float a = glm::two_pi<float>() * (static_cast<float>(i) + 0.5f) / static_cast<float>(sides);
             return glm::vec3(centre.x + r.x * std::cos(a), y, centre.y + r.y * std::sin(a));
         };
+        // Smooth sides (shared corners), flat caps.
+        auto side = [&](int i, float y, glm::vec2 r) {
+            const glm::vec3 p = at(i, y, r);
+            return glm::normalize(
+                glm::vec3((p.x - centre.x) / (r.x * r.x), 0.0f, (p.z - centre.y) / (r.y * r.y)));
+        };
         for (int i = 0; i < sides; ++i) {
-            const glm::vec3 a = at(i, y0, r0), b = at(i + 1, y0, r0), c = at(i + 1, y1, r1),
-                            d = at(i, y1, r1);
-            Face(a, b, c, mid);
-            Face(a, c, d, mid);
+            const int j = (i + 1) % sides;
+            const glm::vec3 a = at(i, y0, r0), b = at(j, y0, r0), c = at(j, y1, r1), d = at(i, y1, r1);
+            Smooth(a, b, c, side(i, y0, r0), side(j, y0, r0), side(j, y1, r1));
+            Smooth(a, c, d, side(i, y0, r0), side(j, y1, r1), side(i, y1, r1));
         }
         for (int i = 1; i + 1 < sides; ++i) {
             Face(at(0, y0, r0), at(i, y0, r0), at(i + 1, y0, r0), mid);
@@ -115,6 +144,7 @@ const glm::vec4 kHorn{0.96f, 0.92f, 0.8f, 1.0f};
 }  // namespace
 
 MeshData FigureMesh::Build(Style style) {
+    // Small on screen (a soldier is some 20 pixels tall on a phone): few facets, shaded by part colour.
     MeshData m;
     Builder b(m);
     const bool boss = style == Style::Boss;
@@ -122,23 +152,24 @@ MeshData FigureMesh::Build(Style style) {
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? -0.058f : 0.058f;
         b.Use(side == 0 ? kLeftLeg : kRightLeg, kTeamDark);
-        b.Box({x - 0.042f, 0.06f, -0.045f}, {x + 0.042f, kHipHeight + 0.01f, 0.045f});
+        b.Box({x - 0.042f, 0.06f, -0.045f}, {x + 0.042f, kHipHeight + 0.01f, 0.045f}, true);
         b.Use(side == 0 ? kLeftLeg : kRightLeg, kBoot);
         b.Box({x - 0.048f, 0.0f, -0.05f}, {x + 0.048f, 0.06f, 0.065f});
     }
     b.Use(kTorso, kTeam);
-    b.Prism(8, 0.23f, {0.1f * broad, 0.07f}, 0.5f, {0.125f * broad, 0.08f});
+    b.Prism(6, 0.23f, {0.105f * broad, 0.07f}, 0.5f, {0.125f * broad, 0.08f});
     b.Use(kHead, kSkin);
-    b.Dome({0, 0.6f, 0}, glm::vec3(0.088f), 5, 8, 0.0f, glm::pi<float>());
+    b.Dome({0, 0.6f, 0}, glm::vec3(0.088f), 4, 7, 0.0f, glm::pi<float>());
     if (boss) {
         b.Use(kHead, kHorn);
         for (int side = -1; side <= 1; side += 2) {
-            const glm::vec3 root(0.06f * static_cast<float>(side), 0.66f, 0.0f);
-            const glm::vec3 tip(0.12f * static_cast<float>(side), 0.77f, 0.0f);
+            const float sx = static_cast<float>(side);
+            const glm::vec3 root(0.06f * sx, 0.66f, 0.0f);
+            const glm::vec3 tip(0.12f * sx, 0.77f, 0.0f);
             const glm::vec3 inside = root + glm::vec3(0, 0.02f, 0);
             const glm::vec3 ring[3] = {root + glm::vec3(0, -0.01f, 0.025f),
-                                       root + glm::vec3(0.02f * side, 0, -0.02f),
-                                       root + glm::vec3(-0.025f * side, 0, -0.015f)};
+                                       root + glm::vec3(0.02f * sx, 0, -0.02f),
+                                       root + glm::vec3(-0.025f * sx, 0, -0.015f)};
             for (int i = 0; i < 3; ++i) {
                 b.Face(ring[i], ring[(i + 1) % 3], tip, inside);
             }
@@ -149,14 +180,14 @@ MeshData FigureMesh::Build(Style style) {
             b.Box({x - 0.06f, 0.44f, -0.07f}, {x + 0.06f, 0.53f, 0.07f});
         }
     } else {
-        // Helmet: a dome over the top of the head, a little wider than it, with a rim.
+        // Helmet: a dome over the top of the head, a little wider than it.
         b.Use(kHead, kTeamDark);
-        b.Dome({0, 0.615f, 0}, glm::vec3(0.1f, 0.085f, 0.1f), 2, 8, 0.0f, glm::half_pi<float>() * 1.05f);
+        b.Dome({0, 0.615f, 0}, glm::vec3(0.1f, 0.085f, 0.1f), 2, 7, 0.0f, glm::half_pi<float>() * 1.05f);
     }
     for (int side = 0; side < 2; ++side) {
         const float x = (side == 0 ? -0.15f : 0.15f) * broad;
         b.Use(side == 0 ? kLeftArm : kRightArm, kTeam);
-        b.Box({x - 0.03f, kShoulderHeight - 0.2f, -0.03f}, {x + 0.03f, kShoulderHeight + 0.01f, 0.03f});
+        b.Box({x - 0.03f, kShoulderHeight - 0.2f, -0.03f}, {x + 0.03f, kShoulderHeight + 0.01f, 0.03f}, true);
     }
     return m;
 }

@@ -28,7 +28,7 @@ GlMesh::GlMesh(const MeshData& data) : indexCount_(static_cast<GLsizei>(data.ind
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(MeshData::Vertex, tint)));
-    for (GLuint a = 4; a < 12; ++a) {
+    for (GLuint a = 4; a < 13; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -63,6 +63,8 @@ void GlMesh::DrawInstanced(GLuint instances, size_t first, size_t count) const {
                           reinterpret_cast<const void*>(base + offsetof(GlInstance, pose0)));
     glVertexAttribPointer(11, 4, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(base + offsetof(GlInstance, pose1)));
+    glVertexAttribPointer(12, 4, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void*>(base + offsetof(GlInstance, pose2)));
     glDrawElementsInstanced(GL_TRIANGLES, indexCount_, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(count));
     glBindVertexArray(0);
 }

@@ -44,22 +44,38 @@ glm::vec4 Vec(const Color& c) {
 
 }  // namespace
 
-GlSceneRenderer::GlSceneRenderer() : program_(SceneShader::kVertex, SceneShader::kFragment, "standard") {
-    meshes_[kCube] = std::make_unique<GlMesh>(MeshData::Cube());
-    meshes_[kCylinder] = std::make_unique<GlMesh>(MeshData::Cylinder());
-    meshes_[kSphere] = std::make_unique<GlMesh>(MeshData::Sphere());
-    meshes_[kCapsule] = std::make_unique<GlMesh>(MeshData::Capsule());
-    meshes_[kPlane] = std::make_unique<GlMesh>(MeshData::Plane());
-    meshes_[kGem] = std::make_unique<GlMesh>(MeshData::Gem());
-    meshes_[kWaterGrid] = std::make_unique<GlMesh>(MeshData::Grid(64));
-    meshes_[kSoldier] = std::make_unique<GlMesh>(FigureMesh::Build(FigureMesh::Style::Soldier));
-    meshes_[kBoss] = std::make_unique<GlMesh>(FigureMesh::Build(FigureMesh::Style::Boss));
+GlSceneRenderer::GlSceneRenderer() {
+    for (int pattern = 0; pattern < SceneShader::kPatterns; ++pattern) {
+        const std::string vertex = SceneShader::Source(SceneShader::kVertex, pattern);
+        const std::string fragment = SceneShader::Source(SceneShader::kFragment, pattern);
+        auto& program = programs_[static_cast<size_t>(pattern)];
+        program = std::make_unique<GlProgram>(vertex.c_str(), fragment.c_str(),
+                                              "standard/" + std::to_string(pattern));
+        program->BindUniformBlock("Frame", SceneShader::kFrameBinding);
+        modeUniforms_[static_cast<size_t>(pattern)] = program->Uniform("uMode");
+    }
+    auto own = [this](int kind, MeshData data, int pattern) {
+        ownedMeshes_.push_back(std::make_unique<GlMesh>(data));
+        meshes_[static_cast<size_t>(kind)] = ownedMeshes_.back().get();
+        patterns_[static_cast<size_t>(kind)] = pattern;
+    };
+    own(kCube, MeshData::Cube(), SceneShader::kSurface);
+    own(kCylinder, MeshData::Cylinder(), SceneShader::kSurface);
+    own(kSphere, MeshData::Sphere(), SceneShader::kSurface);
+    own(kCapsule, MeshData::Capsule(), SceneShader::kSurface);
+    own(kPlane, MeshData::Plane(), SceneShader::kSurface);
+    own(kGem, MeshData::Gem(), SceneShader::kGem);
+    own(kWaterGrid, MeshData::Grid(40), SceneShader::kWater);
+    own(kSoldier, FigureMesh::Build(FigureMesh::Style::Soldier), SceneShader::kSurface);
+    own(kBoss, FigureMesh::Build(FigureMesh::Style::Boss), SceneShader::kSurface);
+    meshes_[kRipple] = meshes_[kArrow] = meshes_[kPlane];
+    patterns_[kRipple] = SceneShader::kRipple;
+    patterns_[kArrow] = SceneShader::kArrow;
     glGenBuffers(1, &instanceBuffer_);
     glGenBuffers(1, &frameBuffer_);
     glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer_);
     glBufferData(GL_UNIFORM_BUFFER, sizeof(SceneFrameBlock), nullptr, GL_DYNAMIC_DRAW);
     glBindBuffer(GL_UNIFORM_BUFFER, 0);
-    program_.BindUniformBlock("Frame", SceneShader::kFrameBinding);
 }
 
 GlSceneRenderer::~GlSceneRenderer() {
@@ -77,8 +93,10 @@ void GlSceneRenderer::Draw(const Scene& scene, const Camera& camera) {
         glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     labelCount_ = 0;
-    if (!program_.Valid()) {
-        return;
+    for (const auto& program : programs_) {
+        if (!program->Valid()) {
+            return;
+        }
     }
     eye_ = camera.GetTransform().Position();
     camera_ = &camera;
@@ -109,20 +127,18 @@ void GlSceneRenderer::Draw(const Scene& scene, const Camera& camera) {
     glBindBuffer(GL_UNIFORM_BUFFER, 0);
     glBindBufferBase(GL_UNIFORM_BUFFER, SceneShader::kFrameBinding, frameBuffer_);
 
-    program_.Use();
-    const GLint mode = program_.Uniform("uMode");
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    DrawBatches(kOpaque, mode, 0);
+    DrawBatches(kOpaque, 0);
 
     // Blended surfaces far to near, testing depth but not writing it, so they never hide each other.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawBatches(kBlended, mode, 0);
+    DrawBatches(kBlended, 0);
     glDisable(GL_BLEND);
 
     if (!outlined_.empty()) {
@@ -134,16 +150,17 @@ void GlSceneRenderer::Draw(const Scene& scene, const Camera& camera) {
         glStencilFunc(GL_ALWAYS, 1, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
         glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-        DrawBatches(kMask, mode, 1);
+        DrawBatches(kMask, 1);
         glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
         glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
-        DrawBatches(kOutline, mode, 2);
+        DrawBatches(kOutline, 2);
         glDisable(GL_STENCIL_TEST);
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
-    glUniform1i(mode, 0);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(0);
 }
 
 void GlSceneRenderer::Collect(const Scene& scene) {
@@ -194,22 +211,16 @@ void GlSceneRenderer::Collect(const Scene& scene) {
               [](const Label& a, const Label& b) { return a.depth > b.depth; });
 }
 
-int GlSceneRenderer::Kind(const Renderer& renderer, const std::string& name, int& pattern) const {
-    pattern = SceneShader::kSurface;
+int GlSceneRenderer::Kind(const Renderer& renderer, const std::string& name) {
     const Material& material = renderer.material;
     if (name == "plane") {
-        if (material.shader == "water") {
-            pattern = SceneShader::kWater;
-            return kWaterGrid;
-        }
-        pattern = material.texture == "ripple"  ? SceneShader::kRipple
-                  : material.texture == "arrow" ? SceneShader::kArrow
-                                                : SceneShader::kSurface;
-        return kPlane;
+        return material.shader == "water"     ? kWaterGrid
+               : material.texture == "ripple" ? kRipple
+               : material.texture == "arrow"  ? kArrow
+                                              : kPlane;
     }
-    if (name == "sphere" && material.texture == "diamond") {
-        pattern = SceneShader::kGem;
-        return kGem;
+    if (name == "sphere") {
+        return material.texture == "diamond" ? kGem : kSphere;
     }
     if (name == "cube") {
         return kCube;
@@ -217,36 +228,42 @@ int GlSceneRenderer::Kind(const Renderer& renderer, const std::string& name, int
     if (name == "cylinder") {
         return kCylinder;
     }
-    if (name == "sphere") {
-        return kSphere;
-    }
     if (name == "capsule") {
         return kCapsule;
     }
     return name == "boss" ? kBoss : kSoldier;
 }
 
-GlInstance GlSceneRenderer::Instance(const Renderer& renderer, const std::string& name, int pattern) const {
+GlInstance GlSceneRenderer::Instance(const Renderer& renderer, const std::string& name) const {
     GlInstance instance;
     instance.model = renderer.GetTransform().LocalToWorld();
     instance.color = Vec(renderer.material.color);
     const Color& e = renderer.material.emission;
-    instance.emission = {e.r, e.g, e.b, static_cast<float>(pattern)};
+    instance.emission = {e.r, e.g, e.b, 0.0f};
     if (!MeshRenderer::IsBuiltinMesh(name)) {
         AnimPose pose;
         if (const Animator* animator = renderer.GetComponent<Animator>()) {
             pose = animator->CurrentPose();
         }
-        instance.pose0 = {pose.leftLeg, pose.rightLeg, pose.leftArm, pose.rightArm};
-        instance.pose1 = {pose.torsoPitch, pose.bodyHeight, 0.0f, 0.0f};
+        // Legs and arms swing forward (+Z) for positive angles: a turn about +X takes -Y towards -Z,
+        // hence their sign; the torso pitches as given.
+        auto turn = [](float degrees) {
+            const float a = glm::radians(degrees);
+            return glm::vec2(std::cos(a), std::sin(a));
+        };
+        const glm::vec2 leftLeg = turn(-pose.leftLeg), rightLeg = turn(-pose.rightLeg);
+        const glm::vec2 leftArm = turn(-pose.leftArm), rightArm = turn(-pose.rightArm);
+        const glm::vec2 torso = turn(pose.torsoPitch);
+        instance.pose0 = {leftLeg, rightLeg};
+        instance.pose1 = {leftArm, rightArm};
+        instance.pose2 = {torso, pose.bodyHeight, 0.0f};
     }
     return instance;
 }
 
 void GlSceneRenderer::AddRenderer(const Renderer& renderer, const std::string& name) {
-    int pattern = 0;
-    const int kind = Kind(renderer, name, pattern);
-    GlInstance instance = Instance(renderer, name, pattern);
+    const int kind = Kind(renderer, name);
+    GlInstance instance = Instance(renderer, name);
     if (kind == kPlane) {
         Color color = renderer.material.color;
         if (AddSign(renderer.material.texture, instance.model, color)) {
@@ -264,8 +281,7 @@ void GlSceneRenderer::Push(int mesh, const GlInstance& instance) {
     const glm::vec3 centre(instance.model[3]);
     // A ripple fades at its edges and the water shows what sinks under it: both are blended whatever
     // their colour's alpha.
-    const int pattern = static_cast<int>(instance.emission.w + 0.5f);
-    if (instance.color.w < 0.999f || pattern == SceneShader::kRipple) {
+    if (instance.color.w < 0.999f || mesh == kRipple) {
         blended_.push_back({mesh, glm::length(centre - eye_), order_++, instance});
     } else {
         opaque_[static_cast<size_t>(mesh)].push_back(instance);
@@ -276,14 +292,12 @@ void GlSceneRenderer::AddHighlight(const Highlight& highlight) {
     outlineWidth_ = std::max(outlineWidth_, highlight.outlineWidth);
     const glm::vec4 color = Vec(highlight.outlineColor);
     auto add = [&](const Renderer& r, const std::string& name) {
-        int pattern = 0;
-        const int kind = Kind(r, name, pattern);
+        const int kind = Kind(r, name);
         // Solid shapes only: a flat plane or a figure has no silhouette worth outlining.
-        if (!r.IsActiveAndEnabled() || kind == kPlane || kind == kWaterGrid || kind == kSoldier ||
-            kind == kBoss) {
+        if (!r.IsActiveAndEnabled() || (kind >= kPlane && kind != kGem)) {
             return;
         }
-        GlInstance instance = Instance(r, name, pattern);
+        GlInstance instance = Instance(r, name);
         instance.color = color;
         outlined_.push_back({kind, 0.0f, order_++, instance});
     };
@@ -470,11 +484,24 @@ void GlSceneRenderer::Upload() {
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-void GlSceneRenderer::DrawBatches(Pass pass, GLint modeLocation, int mode) {
-    glUniform1i(modeLocation, mode);
+void GlSceneRenderer::DrawBatches(Pass pass, int mode) {
+    int current = -1;
     for (const Batch& batch : batches_) {
         if (batch.pass != pass) {
             continue;
+        }
+        const int pattern = patterns_[static_cast<size_t>(batch.mesh)];
+        if (pattern != current) {
+            current = pattern;
+            programs_[static_cast<size_t>(pattern)]->Use();
+            glUniform1i(modeUniforms_[static_cast<size_t>(pattern)], mode);
+        }
+        // The figures and the gem are closed and wound outwards: their back faces need no drawing.
+        const bool closed = batch.mesh == kSoldier || batch.mesh == kBoss || batch.mesh == kGem;
+        if (closed && pass != kMask && pass != kOutline) {
+            glEnable(GL_CULL_FACE);
+        } else {
+            glDisable(GL_CULL_FACE);
         }
         const GlMesh& mesh = *meshes_[static_cast<size_t>(batch.mesh)];
         mesh.DrawInstanced(instanceBuffer_, batch.first, batch.count);

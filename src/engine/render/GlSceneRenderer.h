@@ -78,12 +78,15 @@ public:
     const Stats& LastStats() const { return stats_; }
 
 private:
+    /// What is drawn: a mesh with one pattern's program. Ripple and arrow planes share the plane mesh.
     enum MeshKind {
         kCube,
         kCylinder,
         kSphere,
         kCapsule,
         kPlane,
+        kRipple,
+        kArrow,
         kGem,
         kWaterGrid,
         kSoldier,
@@ -108,18 +111,21 @@ private:
     void AddHighlight(const Highlight& highlight);
     void AddParticles(const ParticleEffect& effect);
     void AddWorldText(Text& text);
-    /// The mesh and pattern a renderer is drawn with; false when it is not drawn.
-    int Kind(const Renderer& renderer, const std::string& meshName, int& pattern) const;
-    GlInstance Instance(const Renderer& renderer, const std::string& meshName, int pattern) const;
+    /// What a renderer is drawn as.
+    static int Kind(const Renderer& renderer, const std::string& meshName);
+    GlInstance Instance(const Renderer& renderer, const std::string& meshName) const;
     void Push(int mesh, const GlInstance& instance);
     /// Colours a sign plane by its operation and records its label; false when `texture` is no sign.
     bool AddSign(const std::string& texture, const glm::mat4& model, Color& color);
     void BuildBatches();
     void Upload();
-    void DrawBatches(Pass pass, GLint modeLocation, int mode);
+    void DrawBatches(Pass pass, int mode);
 
-    GlProgram program_;
-    std::array<std::unique_ptr<GlMesh>, kMeshKinds> meshes_;
+    std::array<std::unique_ptr<GlProgram>, 5> programs_;  ///< by pattern (SceneShader)
+    std::array<GLint, 5> modeUniforms_{};
+    std::vector<std::unique_ptr<GlMesh>> ownedMeshes_;
+    std::array<const GlMesh*, kMeshKinds> meshes_{};
+    std::array<int, kMeshKinds> patterns_{};  ///< the program of each kind
     GLuint instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;  ///< instances the GL buffer holds
     GLuint frameBuffer_ = 0;       ///< the uniform buffer of `SceneFrameBlock`

@@ -2,7 +2,11 @@
 
 namespace th {
 
-const char* const SceneShader::kVertex = R"(#version 300 es
+std::string SceneShader::Source(const char* stage, int pattern) {
+    return "#version 300 es\n#define PATTERN " + std::to_string(pattern) + "\n" + stage;
+}
+
+const char* const SceneShader::kVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in float aPart;
@@ -15,6 +19,7 @@ layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iEmission;
 layout(location = 10) in vec4 iPose0;
 layout(location = 11) in vec4 iPose1;
+layout(location = 12) in vec4 iPose2;
 layout(std140) uniform Frame {
     mat4 uViewProjection;
     vec4 uEye;
@@ -31,41 +36,35 @@ out vec3 vWorld;
 out vec3 vLocal;
 out vec4 vColor;
 out vec3 vEmission;
-flat out int vPattern;
 out float vPhase;
 
-// A turn about the X axis through height `pivot`, `degrees` forward (+Z) for a limb hanging down.
-vec3 Pitch(vec3 p, float pivot, float degrees) {
-    float a = radians(degrees);
-    float c = cos(a), s = sin(a);
+// A turn about the X axis through height `pivot`, by the angle of cosine cs.x and sine cs.y.
+vec3 Pitch(vec3 p, float pivot, vec2 cs) {
     vec2 d = vec2(p.y - pivot, p.z);
-    return vec3(p.x, pivot + c * d.x - s * d.y, s * d.x + c * d.y);
+    return vec3(p.x, pivot + cs.x * d.x - cs.y * d.y, cs.y * d.x + cs.x * d.y);
 }
 
 float Wave(vec2 xz, float t) {
-    return 0.07 * sin(0.45 * xz.x + 1.3 * t) + 0.05 * sin(0.6 * xz.y - 1.1 * t + 0.3 * xz.x) +
-           0.025 * sin(1.7 * (xz.x + xz.y) + 2.3 * t);
+    return 0.07 * sin(0.45 * xz.x + 1.3 * t) + 0.05 * sin(0.6 * xz.y - 1.1 * t + 0.3 * xz.x);
 }
 
 void main() {
     vec3 p = aPosition;
     vec3 n = aNormal;
     if (aPart > -0.5) {
-        int part = int(aPart + 0.5);
-        if (part == 0 || part == 1) {
-            float angle = -(part == 0 ? iPose0.x : iPose0.y);
-            p = Pitch(p, 0.25, angle);
-            n = Pitch(n, 0.0, angle);
-        } else {
-            if (part >= 4) {
-                float angle = -(part == 4 ? iPose0.z : iPose0.w);
-                p = Pitch(p, 0.48, angle);
-                n = Pitch(n, 0.0, angle);
-            }
-            p = Pitch(p, 0.25, iPose1.x);
-            n = Pitch(n, 0.0, iPose1.x);
-        }
-        p.y += iPose1.y;
+        // Without branches (vertices of different parts share a SIMD batch): a leg turns at the hip;
+        // an arm at the shoulder and then with the torso; the torso and head with the torso only.
+        float part = aPart;
+        bool leg = part < 1.5;
+        bool arm = part > 3.5;
+        vec2 legTurn = part < 0.5 ? iPose0.xy : iPose0.zw;
+        vec2 armTurn = part < 4.5 ? iPose1.xy : iPose1.zw;
+        vec2 first = leg ? legTurn : (arm ? armTurn : vec2(1.0, 0.0));
+        float pivot = leg ? 0.25 : 0.48;
+        vec2 second = leg ? vec2(1.0, 0.0) : iPose2.xy;
+        p = Pitch(Pitch(p, pivot, first), 0.25, second);
+        n = Pitch(Pitch(n, 0.0, first), 0.0, second);
+        p.y += iPose2.z;
     }
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     mat3 linear = mat3(model);
@@ -75,8 +74,8 @@ void main() {
     float det = dot(linear[0], cofactor[0]);
     vec3 worldNormal = cofactor * n * (det < 0.0 ? -1.0 : 1.0);
     vec4 world = model * vec4(p, 1.0);
-    vPattern = int(iEmission.w + 0.5);
-    if (vPattern == 3) {
+#if PATTERN == 3
+    {
         float t = uEye.w;
         float h = Wave(world.xz, t);
         float dx = Wave(world.xz + vec2(0.5, 0.0), t) - h;
@@ -84,9 +83,10 @@ void main() {
         world.y += h;
         worldNormal = vec3(-dx * 2.0, 1.0, -dz * 2.0);
         vLocal = vec3(h, 0.0, 0.0);
-    } else {
-        vLocal = p;
     }
+#else
+    vLocal = p;
+#endif
     vWorld = world.xyz;
     vNormal = worldNormal;
     vec4 clip = uViewProjection * world;
@@ -103,7 +103,7 @@ void main() {
 }
 )";
 
-const char* const SceneShader::kFragment = R"(#version 300 es
+const char* const SceneShader::kFragment = R"(
 // highp: the Frame block is shared with the vertex stage, and a block's precision must match.
 precision highp float;
 in vec3 vNormal;
@@ -111,7 +111,6 @@ in vec3 vWorld;
 in vec3 vLocal;
 in vec4 vColor;
 in vec3 vEmission;
-flat in int vPattern;
 in float vPhase;
 layout(std140) uniform Frame {
     mat4 uViewProjection;
@@ -127,7 +126,8 @@ uniform highp int uMode;
 out vec4 fragColor;
 void main() {
     float alpha = vColor.a;
-    if (vPattern == 1) {
+#if PATTERN == 1
+    {
         // Two rings that swell from the platform's edge outwards and fade as they go.
         float r = length(vLocal.xz);
         float ring = 0.0;
@@ -138,12 +138,15 @@ void main() {
         }
         alpha *= ring;
         if (alpha <= 0.01) { discard; }
-    } else if (vPattern == 2) {
+    }
+#elif PATTERN == 2
+    {
         float x = abs(vLocal.x);
         bool shaft = x < 0.1 && vLocal.z < 0.1 && vLocal.z > -0.5;
         bool head = vLocal.z >= 0.1 && x < (0.5 - vLocal.z);
         if (!shaft && !head) { discard; }
     }
+#endif
     if (uMode != 0) {
         fragColor = vec4(vColor.rgb, 1.0);
         return;
@@ -159,16 +162,16 @@ void main() {
     vec3 base = vColor.rgb;
     float shine = 0.0;
     float gloss = 16.0;
-    if (vPattern == 3) {
-        base = mix(base * 0.8, base * 1.25 + vec3(0.05), clamp(vLocal.x * 6.0 + 0.5, 0.0, 1.0));
-        shine = 0.7;
-        gloss = 60.0;
-    } else if (vPattern == 4) {
-        shine = 1.4;
-        gloss = 24.0;
-    } else {
-        shine = 0.12;
-    }
+#if PATTERN == 3
+    base = mix(base * 0.8, base * 1.25 + vec3(0.05), clamp(vLocal.x * 6.0 + 0.5, 0.0, 1.0));
+    shine = 0.7;
+    gloss = 60.0;
+#elif PATTERN == 4
+    shine = 1.4;
+    gloss = 24.0;
+#else
+    shine = 0.12;
+#endif
     vec3 h = normalize(l + toEye);
     float specular = shine * pow(max(dot(n, h), 0.0), gloss);
     float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.25;
@@ -185,9 +188,9 @@ void main() {
         float d = uFogParams.z * distance;
         fog = 1.0 - exp(-d * d);
     }
-    if (vPattern == 3) {
-        alpha = mix(alpha, 1.0, specular);
-    }
+#if PATTERN == 3
+    alpha = mix(alpha, 1.0, specular);
+#endif
     fragColor = vec4(mix(lit, uFogColor.rgb, fog), alpha);
 }
 )";

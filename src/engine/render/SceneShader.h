@@ -1,19 +1,24 @@
 #pragma once
 
+#include <string>
+
 namespace th {
 
-/// The one GLES 3 program every 3D surface is drawn with, instanced (see `GlInstance`), and the layout
-/// of its per-frame uniform block.
+/// The GLES 3 programs the 3D surfaces are drawn with, instanced (see `GlInstance`), and the layout
+/// of their per-frame uniform block. One source, built once per pattern: a software rasteriser runs
+/// both sides of a branch, so each pattern gets a program holding only its own code.
 ///
 /// `uMode` picks the pass: 0 lit surfaces; 1 the silhouette only (for the stencil mask of an
 /// outline; colour writes are off); 2 the outline: the silhouette pushed out along the screen-space
-/// normal by `outlineWidth` pixels, in the instance colour. Patterns (`GlInstance::emission.w`):
+/// normal by `outlineWidth` pixels, in the instance colour. Patterns:
 /// 0 the whole surface; 1 a ring that swells and fades (a ripple; planes); 2 an arrow along +Z
 /// (planes); 3 water: the grid bends into moving waves and glints; 4 a gem: hard sparkle.
 struct SceneShader {
     static const char* const kVertex;
     static const char* const kFragment;
-    static constexpr int kSurface = 0, kRipple = 1, kArrow = 2, kWater = 3, kGem = 4;
+    static constexpr int kSurface = 0, kRipple = 1, kArrow = 2, kWater = 3, kGem = 4, kPatterns = 5;
+    /// The full source of one stage (`kVertex` or `kFragment`) for one pattern.
+    static std::string Source(const char* stage, int pattern);
     static constexpr unsigned kFrameBinding = 0;  ///< uniform buffer binding of the `Frame` block
 };
 
