@@ -66,6 +66,7 @@ GlSceneRenderer::GlSceneRenderer() {
     own(kPlane, MeshData::Plane(), SceneShader::kSurface);
     own(kGem, MeshData::Gem(), SceneShader::kGem);
     own(kWaterGrid, MeshData::Grid(40), SceneShader::kWater);
+    own(kBall, MeshData::Ball(), SceneShader::kSurface);
     own(kSoldier, FigureMesh::Build(FigureMesh::Style::Soldier), SceneShader::kSurface);
     own(kBoss, FigureMesh::Build(FigureMesh::Style::Boss), SceneShader::kSurface);
     meshes_[kRipple] = meshes_[kArrow] = meshes_[kPlane];
@@ -121,7 +122,8 @@ void GlSceneRenderer::Draw(const Scene& scene, const Camera& camera) {
     GLint viewport[4] = {0, 0, 1, 1};
     glGetIntegerv(GL_VIEWPORT, viewport);
     Copy4(frame.viewport, static_cast<float>(viewport[2]), static_cast<float>(viewport[3]),
-          outlineWidth_ * static_cast<float>(viewport[3]) / 1334.0f, 0.0f);
+          // At least 2.5 pixels: a thinner line is lost on a small window.
+          std::max(2.5f, outlineWidth_ * static_cast<float>(viewport[3]) / 1334.0f), 0.0f);
     glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer_);
     glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(SceneFrameBlock), &frame);
     glBindBuffer(GL_UNIFORM_BUFFER, 0);
@@ -262,6 +264,9 @@ GlInstance GlSceneRenderer::Instance(const Renderer& renderer, const std::string
 }
 
 void GlSceneRenderer::AddRenderer(const Renderer& renderer, const std::string& name) {
+    if (renderer.material.shader == "particle") {
+        return;
+    }
     const int kind = Kind(renderer, name);
     GlInstance instance = Instance(renderer, name);
     if (kind == kPlane) {
@@ -340,7 +345,8 @@ void GlSceneRenderer::AddParticles(const ParticleEffect& effect) {
         GlInstance instance;
         glm::mat4 m = glm::translate(glm::mat4(1.0f), p);
         m = glm::rotate(m, a + t * 5.0f, glm::normalize(glm::vec3(std::sin(a), 1.0f, std::cos(a))));
-        instance.model = glm::scale(m, glm::vec3(size));
+        const bool chip = effect.colorSpread > 0.0f;
+        instance.model = glm::scale(m, chip ? glm::vec3(size, size * 0.15f, size * 0.7f) : glm::vec3(size));
         // Hue spread: particles vary around the effect's colour by `colorSpread` of the wheel.
         glm::vec4 color = base;
         if (effect.colorSpread > 0.0f) {
@@ -354,8 +360,8 @@ void GlSceneRenderer::AddParticles(const ParticleEffect& effect) {
             color = glm::vec4(glm::clamp(turn * glm::vec3(color), 0.0f, 1.0f), color.w);
         }
         instance.color = color;
-        instance.emission = {0.3f, 0.3f, 0.3f, 0.0f};
-        Push(kCube, instance);
+        instance.emission = {0.25f, 0.25f, 0.25f, 0.0f};
+        Push(chip ? kCube : kBall, instance);
     }
 }
 

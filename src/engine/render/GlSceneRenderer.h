@@ -36,7 +36,9 @@ struct AnimPose;
 /// Mesh names that are not built-in shapes are low-poly people (`FigureMesh`; "boss" the boss's
 /// figure) posed by the node's Animator. Materials with shader "water" are a bending grid of waves;
 /// texture "diamond" on a sphere is a cut gem; planes with texture "ripple" or "arrow" are cut to that
-/// shape. Playing particle effects are small tumbling cubes. Nodes under a switched-on Highlight get
+/// shape. Playing particle effects are small balls, or tumbling paper chips when their colours spread
+/// (confetti); a MeshRenderer with material shader "particle" names an effect's particles and is not
+/// drawn itself. Nodes under a switched-on Highlight get
 /// an outline of its colour and width around their solid shapes (a stencil pass).
 ///
 /// Texts outside any canvas (labels in the world) and gate signs ("sign_add5", "sign_multiply2") are
@@ -89,6 +91,7 @@ private:
         kArrow,
         kGem,
         kWaterGrid,
+        kBall,
         kSoldier,
         kBoss,
         kMeshKinds

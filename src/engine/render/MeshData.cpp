@@ -163,6 +163,21 @@ MeshData MeshData::Gem() {
     return m;
 }
 
+MeshData MeshData::Ball() {
+    MeshData m;
+    const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
+    const glm::vec3 corners[12] = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                                   {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+    for (const glm::vec3& c : corners) {
+        const glm::vec3 n = glm::normalize(c);
+        m.vertices.push_back({n * 0.5f, n});
+    }
+    m.indices = {0, 11, 5,  0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
+                 4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3,  9,  4, 3,  4,  2, 3, 2, 6, 3,
+                 6, 8,  3,  8, 9,  4, 9, 5, 2, 4, 11, 6,  2, 10, 8,  6, 7, 9, 8, 1};
+    return m;
+}
+
 MeshData MeshData::Grid(int cells) {
     MeshData m;
     cells = std::max(cells, 1);

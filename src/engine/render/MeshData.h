@@ -34,6 +34,8 @@ struct MeshData {
     /// A cut gem 1 wide and 1 tall, centred on the origin: a crown of eight facets over a pointed
     /// pavilion, flat-shaded so each facet catches the light on its own. 48 triangles.
     static MeshData Gem();
+    /// A ball 1 wide made of 20 triangles (an icosahedron, smooth-shaded): particles, many at once.
+    static MeshData Ball();
     /// The plane split into `cells` x `cells` squares, so a vertex shader can bend it (waves).
     static MeshData Grid(int cells);
     /// The number of triangles.
