@@ -236,6 +236,11 @@ bool NodeProxy::Build(btDiscreteDynamicsWorld& world, const std::array<uint32_t,
         o.setUserIndex(static_cast<int>(i));
         o.setUserIndex2((c->isTrigger_ ? kRoleTrigger : 0) | (body ? kRoleHasBody : 0));
         world.addCollisionObject(&o, group, mask);
+        if (!c->isTrigger_) {
+            // Static ground sleeps, as Bullet's own static bodies do: a resting body on it then costs
+            // no narrow phase at all. Moving it by code wakes what touches it (see Sync).
+            o.setActivationState(ISLAND_SLEEPING);
+        }
         c->carrier_ = &o;
     }
     built_ = true;
@@ -273,6 +278,23 @@ void NodeProxy::PlaceOwnObjects(btDiscreteDynamicsWorld& world, bool includeSoli
         if (c->object_ && (includeSolids || c->isTrigger_)) {
             c->object_->setWorldTransform(ToBt(ColliderPosition(*c), pose_.rotation));
             world.updateSingleAabb(c->object_.get());
+            if (!c->isTrigger_) {
+                WakeTouching(world, *c->object_);
+            }
+        }
+    }
+}
+
+void NodeProxy::WakeTouching(btDiscreteDynamicsWorld& world, const btCollisionObject& object) {
+    btDispatcher& dispatcher = *world.getDispatcher();
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* other = m->getBody0() == &object   ? m->getBody1()
+                                         : m->getBody1() == &object ? m->getBody0()
+                                                                    : nullptr;
+        if (other && !other->isStaticOrKinematicObject() && !other->isActive()) {
+            const_cast<btCollisionObject*>(other)->activate(true);
         }
     }
 }

@@ -83,6 +83,8 @@ public:
 private:
     glm::vec3 ColliderPosition(const Collider& c) const;
     void PlaceOwnObjects(btDiscreteDynamicsWorld& world, bool includeSolids);
+    /// Wakes every sleeping dynamic body in contact with `object` (a static collider that was moved).
+    static void WakeTouching(btDiscreteDynamicsWorld& world, const btCollisionObject& object);
 
     Node& node_;
     NodePose pose_;

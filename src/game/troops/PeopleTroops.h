@@ -8,6 +8,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TemplateRef.h"
+#include "game/troops/Footing.h"
+#include "game/troops/FreeSpots.h"
 #include "game/troops/People.h"
 
 namespace th {
@@ -43,11 +45,14 @@ public:
     void Start() override;
     /// Debug key P: `Creat(creatCount)`.
     void Update() override;
+    /// Keeps the standing crowd on its platform (see `SetFooting`).
+    void FixedUpdate() override;
 
     /// Number of entries in `peoples`.
     int32_t GetBaseCount() const { return static_cast<int32_t>(peoples.size()); }
     /// Creates `num` soldiers (none when `num` <= 0) at random points of a square around the troop's
-    /// centre, whose half side grows with `num` (0.3 up to 1), then regroups the crowd in any case.
+    /// centre, whose half side grows with `num` (0.3 up to 1), then regroups the crowd in any case. A
+    /// point where a soldier already stands gives way to the nearest free spot: no two bodies overlap.
     void Creat(int32_t num);
     /// A copy of `peoplePerfab` at world `pos`, identity rotation, under `parent`; null (logged) when the
     /// template is missing.
@@ -67,6 +72,14 @@ public:
     void Idle();
     /// Removes `people` from `peoples` if it is there.
     void RemovePeople(People* people);
+    /// The carrier takes off (true) or touches down (false). While riding, every soldier, and every one
+    /// created meanwhile, is carried: it keeps its place on the carrier through the whole jump, so the
+    /// crowd arrives standing where it stood.
+    void SetRiding(bool riding);
+    bool IsRiding() const { return _isRiding; }
+    /// The platform the crowd stands on: its soldiers never step over its rim. Cleared by taking off.
+    void SetFooting(const Footing& footing) { _footing = footing; }
+    const Footing& GetFooting() const { return _footing; }
 
     /// Half side of the square the last `Creat` used, m.
     float Radis() const { return _radis; }
@@ -76,6 +89,9 @@ private:
     void Adopt(People* people);
 
     float _radis = 1.0f;
+    bool _isRiding = false;
+    Footing _footing;
+    FreeSpots _spots;
 };
 
 }  // namespace game

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -60,11 +62,20 @@ TEST_F(PeopleTroopsTest, CreatSpreadsNewSoldiersBySizeAroundTheCentreThenRegroup
         troop->Creat(c.num);
         EXPECT_NEAR(troop->Radis(), c.radis, 1e-6f);
         ASSERT_EQ(troop->GetBaseCount(), 2 + c.num);
+        // Each soldier takes the free spot nearest its random point of the square: there when it is free,
+        // a spacing or so away when it is not, never overlapping another.
+        const float spacing = 2.0f * troop->peoples[0]->FootRadius();
+        const float reach = c.radis + spacing * std::max(1.0f, std::sqrt(static_cast<float>(c.num)));
         for (int i = 2; i < troop->GetBaseCount(); ++i) {
             People* p = troop->peoples[static_cast<size_t>(i)].Get();
             const glm::vec3 at = p->GetTransform().Position();
-            EXPECT_LE(std::abs(at.x - centre.x), c.radis + 1e-5f);
-            EXPECT_LE(std::abs(at.z - centre.z), c.radis + 1e-5f);
+            EXPECT_LE(std::abs(at.x - centre.x), reach);
+            EXPECT_LE(std::abs(at.z - centre.z), reach);
+            for (int j = 0; j < i; ++j) {
+                const glm::vec3 other = troop->peoples[static_cast<size_t>(j)]->GetTransform().Position();
+                EXPECT_GE(glm::length(glm::vec2(at.x - other.x, at.z - other.z)), spacing)
+                    << "soldiers " << j << " and " << i << " overlap";
+            }
             EXPECT_FLOAT_EQ(at.y, centre.y);
             EXPECT_EQ(p->GetNode().Parent(), &troop->GetNode());
             EXPECT_EQ(p->GetPeopleTroops(), troop);
@@ -175,15 +186,17 @@ TEST_F(PeopleTroopsTest, TheCrowdRidesTheCarrierAndRegroupsOnItsCentre) {
     for (const auto& p : troop->peoples) {
         offsets.push_back(p->GetTransform().Position() - troop->GetTransform().Position());
     }
+    troop->SetRiding(true);
     scene.Service<th::TweenManager>().Jump(&troop->GetNode(), glm::vec3(2.0f, 0.0f, 0.0f), 1.5f, 1, 1.0);
     RunSeconds(1.1);
     ASSERT_NEAR(troop->GetTransform().Position().x, 2.0f, 1e-4f);
+    troop->SetRiding(false);
     for (size_t i = 0; i < offsets.size(); ++i) {
         const glm::vec3 offset =
             troop->peoples[i]->GetTransform().Position() - troop->GetTransform().Position();
         const glm::vec3 drift = offset - offsets[i];
         EXPECT_LT(glm::length(glm::vec2(drift.x, drift.z)), 0.01f) << "soldier " << i << " rode along";
-        EXPECT_LT(std::abs(drift.y), 0.1f) << "soldier " << i << " landed with the carrier";
+        EXPECT_LT(std::abs(drift.y), 1e-3f) << "soldier " << i << " landed with the carrier, on its feet";
     }
 
     auto spread = [&] {
@@ -197,7 +210,8 @@ TEST_F(PeopleTroopsTest, TheCrowdRidesTheCarrierAndRegroupsOnItsCentre) {
     const float before = spread();
     troop->AssembleToCenter();
     RunSeconds(0.6);
-    EXPECT_LT(spread(), before * 0.8f) << "the crowd drew together";
+    // A row of ten soldiers 0.16 m wide packs shoulder to shoulder: about 4 m of the row's 5 m spread.
+    EXPECT_LT(spread(), before * 0.9f) << "the crowd drew together";
     for (const auto& p : troop->peoples) {
         EXPECT_FALSE(p->isMove) << "and stopped after half a second";
     }
