@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ public:
     int Width() const { return width_; }
     int Height() const { return height_; }
     const Stats& LastStats() const { return stats_; }
+    /// The labels of the last frame (texts in the world, gate signs), far to near, in `Screen` pixels.
+    std::span<const GlSceneRenderer::Label> Labels() const { return scene_.Labels(); }
     /// The last drawn frame as RGBA rows from the top; empty before the first frame.
     std::vector<unsigned char> ReadPixels() const;
 
