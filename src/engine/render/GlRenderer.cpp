@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
@@ -10,9 +11,26 @@
 namespace th {
 
 GlRenderer::GlRenderer(const std::string& fontPath, int samples) : ui_(fontPath) {
+    if (samples == kChooseSamples) {
+        samples = SoftwareRasteriser() ? 1 : 4;
+    }
     GLint most = 1;
     glGetIntegerv(GL_MAX_SAMPLES, &most);
     wantedSamples_ = std::clamp(samples, 1, std::max(1, static_cast<int>(most)));
+}
+
+bool GlRenderer::SoftwareRasteriser() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) {
+        return false;
+    }
+    const std::string_view renderer(name);
+    for (std::string_view cpu : {"llvmpipe", "softpipe", "SwiftShader", "swrast"}) {
+        if (renderer.find(cpu) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
 }
 
 GlRenderer::~GlRenderer() {

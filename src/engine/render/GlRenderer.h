@@ -36,9 +36,15 @@ public:
     /// to about this many, so a tall phone (1080 x 2340) keeps 30 frames a second on a slow GPU.
     static constexpr double kFullResolutionPixels = 1.0e6;
 
-    /// `fontPath`: the TrueType file for UI text. `samples`: the multisampling wanted for the 3D view
-    /// (clamped to what the context offers; 1 for none).
-    explicit GlRenderer(const std::string& fontPath, int samples = 4);
+    /// The multisampling chosen when none is asked for: 4 where the context offers it, none on a software
+    /// rasteriser, where 4 samples cost a fifth of the frame budget at 300 soldiers.
+    static constexpr int kChooseSamples = 0;
+
+    /// `fontPath`: the TrueType file for UI text. `samples`: the multisampling of the 3D view (clamped
+    /// to what the context offers; 1 for none), or `kChooseSamples`.
+    explicit GlRenderer(const std::string& fontPath, int samples = kChooseSamples);
+    /// True when the current context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader).
+    static bool SoftwareRasteriser();
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;

@@ -142,6 +142,9 @@ void GlSceneRenderer::Draw(const Scene& scene, const Camera& camera) {
     glDepthMask(GL_FALSE);
     DrawBatches(kBlended, 0);
     glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    DrawBatches(kOverlay, 0);
+    glEnable(GL_DEPTH_TEST);
 
     if (!outlined_.empty()) {
         // The outline: mark the silhouette in the stencil, then draw the grown silhouette outside it,
@@ -440,7 +443,7 @@ void GlSceneRenderer::BuildBatches() {
     for (int mesh = 0; mesh < kMeshKinds; ++mesh) {
         const std::vector<GlInstance>& list = opaque_[static_cast<size_t>(mesh)];
         if (!list.empty()) {
-            batches_.push_back({mesh, kOpaque, staging_.size(), list.size()});
+            batches_.push_back({mesh, mesh == kArrow ? kOverlay : kOpaque, staging_.size(), list.size()});
             staging_.insert(staging_.end(), list.begin(), list.end());
         }
     }

@@ -36,8 +36,9 @@ struct AnimPose;
 /// Mesh names that are not built-in shapes are low-poly people (`FigureMesh`; "boss" the boss's
 /// figure) posed by the node's Animator. Materials with shader "water" are a bending grid of waves;
 /// texture "diamond" on a sphere is a cut gem; planes with texture "ripple" or "arrow" are cut to that
-/// shape. Playing particle effects are small balls, or tumbling paper chips when their colours spread
-/// (confetti); a MeshRenderer with material shader "particle" names an effect's particles and is not
+/// shape, and arrows are drawn over everything else in the 3D view (the aim arrow lies under the
+/// crowd it points for). Playing particle effects are small balls, or tumbling paper chips when their colours
+/// spread (confetti); a MeshRenderer with material shader "particle" names an effect's particles and is not
 /// drawn itself. Nodes under a switched-on Highlight get
 /// an outline of its colour and width around their solid shapes (a stencil pass).
 ///
@@ -96,7 +97,7 @@ private:
         kBoss,
         kMeshKinds
     };
-    enum Pass { kOpaque, kBlended, kMask, kOutline };
+    enum Pass { kOpaque, kBlended, kOverlay, kMask, kOutline };
     struct Item {
         int mesh = kCube;
         float depth = 0.0f;  ///< distance from the camera, for sorting blended items
