@@ -157,7 +157,10 @@ TEST_F(GlRendererTest, TextsOutsideACanvasBecomeLabelsAtTheirNodesAndInTheirColo
     ASSERT_EQ(labels.size(), 1u);
     EXPECT_NEAR(labels[0].screen.x, expected.x, 0.5f);
     EXPECT_NEAR(labels[0].screen.y, expected.y, 0.5f);
-    EXPECT_EQ(labels[0].color, load->color);
+    ASSERT_NE(labels[0].runs, nullptr);
+    ASSERT_EQ(labels[0].runs->size(), 1u);
+    EXPECT_EQ((*labels[0].runs)[0].text, "7/10");
+    EXPECT_EQ((*labels[0].runs)[0].color, load->color);
     EXPECT_GT(labels[0].pixelHeight, 4.0f);
     const std::vector<unsigned char> rgba = renderer_->ReadPixels();
     ASSERT_FALSE(rgba.empty());
@@ -171,23 +174,6 @@ TEST_F(GlRendererTest, TextsOutsideACanvasBecomeLabelsAtTheirNodesAndInTheirColo
         }
     }
     EXPECT_GT(red, 20) << "no red label around (" << cx << ", " << cy << ")";
-}
-
-TEST_F(GlRendererTest, GateSignsReadTheirOperationAndValue) {
-    const struct {
-        const char* texture;
-        const char* text;
-    } table[] = {{"sign_add5", "+5"}, {"sign_sub12", "-12"}, {"sign_multiply2", "x2"}, {"sign_div2", "/2"}};
-    std::vector<Node*> signs;
-    for (const auto& row : table) {
-        Node* sign = AddShape("plane", {0, 0, 0}, {1, 1, 1});
-        sign->GetComponent<MeshRenderer>()->material.texture = row.texture;
-        renderer_->Render(scene_);
-        const std::span<const GlSceneRenderer::Label> labels = renderer_->Labels();
-        ASSERT_EQ(labels.size(), 1u) << row.texture;
-        EXPECT_EQ(labels[0].text, row.text);
-        sign->SetActive(false);
-    }
 }
 
 TEST_F(GlRendererTest, AHighlightOutlinesItsTargetOnlyWhileOn) {

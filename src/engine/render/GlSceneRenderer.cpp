@@ -272,12 +272,6 @@ void GlSceneRenderer::AddRenderer(const Renderer& renderer, const std::string& n
     }
     const int kind = Kind(renderer, name);
     GlInstance instance = Instance(renderer, name);
-    if (kind == kPlane) {
-        Color color = renderer.material.color;
-        if (AddSign(renderer.material.texture, instance.model, color)) {
-            instance.color = Vec(color);
-        }
-    }
     // The gem turns slowly about its own axis, so its facets flash as it waits.
     if (kind == kGem) {
         instance.model = glm::rotate(instance.model, time_ * 1.5f, glm::vec3(0, 1, 0));
@@ -374,7 +368,7 @@ void GlSceneRenderer::AddWorldText(Text& text) {
     }
     const glm::mat4 model = text.GetTransform().LocalToWorld();
     const glm::vec3 centre(model[3]);
-    const float scale = 0.5f * (glm::length(glm::vec3(model[0])) + glm::length(glm::vec3(model[1])));
+    const float scale = glm::length(glm::vec3(model[1]));
     const float height = static_cast<float>(text.fontSize) * kWorldTextUnit * scale;
     // The line's height as seen, measured upright on the screen: the label faces the camera.
     const glm::vec3 up(camera_->ViewMatrix()[0][1], camera_->ViewMatrix()[1][1], camera_->ViewMatrix()[2][1]);
@@ -391,50 +385,7 @@ void GlSceneRenderer::AddWorldText(Text& text) {
     label.screen = glm::vec2(c);
     label.pixelHeight = glm::length(glm::vec2(b) - glm::vec2(a));
     label.depth = glm::length(centre - eye_);
-    label.color = text.color;
     label.runs = &text.Runs();
-    label.text.clear();
-}
-
-bool GlSceneRenderer::AddSign(const std::string& texture, const glm::mat4& model, Color& color) {
-    static constexpr std::string_view kPrefix = "sign_";
-    if (texture.rfind(kPrefix, 0) != 0 || !camera_) {
-        return false;
-    }
-    // The operation is the word after the prefix, the value the digits that end the name.
-    const size_t digits = texture.find_first_of("0123456789", kPrefix.size());
-    if (digits == std::string::npos) {
-        return false;
-    }
-    const std::string_view op(texture.data() + kPrefix.size(), digits - kPrefix.size());
-    const char* symbol = op == "add" || op == "plus"                           ? "+"
-                         : op == "sub" || op == "minus"                        ? "-"
-                         : op == "mul" || op == "multiply" || op == "multiple" ? "x"
-                         : op == "div" || op == "divide"                       ? "/"
-                                                                               : nullptr;
-    if (!symbol) {
-        return false;
-    }
-    const bool gain = *symbol == '+' || *symbol == 'x';
-    color = gain ? Color{0.2f, 0.78f, 0.32f, 0.92f * color.a} : Color{0.9f, 0.24f, 0.24f, 0.92f * color.a};
-    // The sign's middle and its extent along its local Z, as the camera sees them.
-    const glm::vec3 centre = camera_->WorldToScreenPoint(glm::vec3(model * glm::vec4(0, 0, 0, 1)));
-    const glm::vec3 top = camera_->WorldToScreenPoint(glm::vec3(model * glm::vec4(0, 0, 0.5f, 1)));
-    const glm::vec3 bottom = camera_->WorldToScreenPoint(glm::vec3(model * glm::vec4(0, 0, -0.5f, 1)));
-    if (centre.z > 0.0f && top.z > 0.0f && bottom.z > 0.0f) {
-        if (labelCount_ == labels_.size()) {
-            labels_.emplace_back();
-        }
-        Label& label = labels_[labelCount_++];
-        label.screen = glm::vec2(centre);
-        label.pixelHeight = glm::length(glm::vec2(top) - glm::vec2(bottom)) * 0.8f;
-        label.depth = glm::length(glm::vec3(model[3]) - eye_);
-        label.color = Color::White();
-        label.runs = nullptr;
-        label.text.assign(symbol);
-        label.text.append(texture, digits, std::string::npos);
-    }
-    return true;
 }
 
 void GlSceneRenderer::BuildBatches() {

@@ -42,23 +42,21 @@ struct AnimPose;
 /// drawn itself. Nodes under a switched-on Highlight get
 /// an outline of its colour and width around their solid shapes (a stencil pass).
 ///
-/// Texts outside any canvas (labels in the world) and gate signs ("sign_add5", "sign_multiply2") are
-/// handed to the UI pass as `Label`s, so they are drawn facing the camera at full resolution.
+/// Texts outside any canvas (labels in the world: loads, counts, gate signs) are handed to the UI pass
+/// as `Label`s, so they are drawn facing the camera at full resolution, over the 3D picture.
 /// Needs a current GL context for its whole life. A steady frame allocates nothing.
 class GlSceneRenderer {
 public:
-    /// A text to write over the 3D picture, centred on a point.
+    /// A text in the world to write over the 3D picture, centred on a point, its lines stacked.
     struct Label {
         glm::vec2 screen{0.0f};                      ///< `Screen` pixels, bottom left origin
         float pixelHeight = 0.0f;                    ///< height of a line of text on screen
         float depth = 0.0f;                          ///< metres from the camera, for drawing far to near
-        Color color;                                 ///< of `text`; `runs` carry their own colours
-        const std::vector<TextRun>* runs = nullptr;  ///< a world Text's runs; null: `text`
-        std::string text;
+        const std::vector<TextRun>* runs = nullptr;  ///< the Text's runs, each in its colour; never null
     };
 
     /// Metres a canvas unit (a font size unit) of a Text outside any canvas measures, times the node's
-    /// world scale: a font size of 40 makes a line 0.8 m tall.
+    /// world scale along Y: a font size of 40 makes a line 0.8 m tall.
     static constexpr float kWorldTextUnit = 0.02f;
 
     struct Stats {
@@ -119,8 +117,6 @@ private:
     static int Kind(const Renderer& renderer, const std::string& meshName);
     GlInstance Instance(const Renderer& renderer, const std::string& meshName) const;
     void Push(int mesh, const GlInstance& instance);
-    /// Colours a sign plane by its operation and records its label; false when `texture` is no sign.
-    bool AddSign(const std::string& texture, const glm::mat4& model, Color& color);
     void BuildBatches();
     void Upload();
     void DrawBatches(Pass pass, int mode);
@@ -140,7 +136,7 @@ private:
     std::vector<GlInstance> staging_;
     std::vector<Batch> batches_;
     std::vector<Label> labels_;
-    size_t labelCount_ = 0;  ///< labels_ keeps its strings between frames; this many are in use
+    size_t labelCount_ = 0;  ///< labels_ only grows; this many are in use
     float outlineWidth_ = 0.0f;
     Stats stats_;
 

@@ -42,6 +42,32 @@ void main() {
 }
 )";
 
+/// Lines of a text: one more than its line breaks, across all its colour runs.
+size_t LineCount(const std::vector<TextRun>& runs) {
+    size_t lines = 1;
+    for (const TextRun& run : runs) {
+        lines += static_cast<size_t>(std::count(run.text.begin(), run.text.end(), '\n'));
+    }
+    return lines;
+}
+
+/// Calls f(character, colour) for each character of line `line` (split at '\n' across the runs).
+template <class F>
+void EachOfLine(const std::vector<TextRun>& runs, size_t line, F&& f) {
+    size_t current = 0;
+    for (const TextRun& run : runs) {
+        for (char ch : run.text) {
+            if (ch == '\n') {
+                if (++current > line) {
+                    return;
+                }
+            } else if (current == line) {
+                f(ch, run.color);
+            }
+        }
+    }
+}
+
 bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -153,44 +179,33 @@ void GlUiRenderer::AddGlyph(char ch, const Color& color, float scale, glm::vec2 
 }
 
 void GlUiRenderer::AddLabel(const GlSceneRenderer::Label& label) {
-    if (!font_.Valid() || label.pixelHeight < 1.0f) {
+    if (!font_.Valid() || !label.runs || label.pixelHeight < 1.0f) {
         return;
     }
     const float scale = label.pixelHeight / (font_.Ascent() - font_.Descent());
-    // One line: the runs' characters up to the first line break, or the plain text.
-    float width = 0.0f;
-    GlFont::Quad q;
-    auto each = [&](auto&& f) {
-        if (label.runs) {
-            for (const TextRun& run : *label.runs) {
-                for (char ch : run.text) {
-                    if (ch == '\n') {
-                        return;
-                    }
-                    f(ch, run.color);
-                }
-            }
-        } else {
-            for (char ch : label.text) {
-                f(ch, label.color);
-            }
-        }
-    };
-    each([&](char ch, const Color&) { width += font_.Glyph(ch, q) * scale; });
-    const float baseline = label.screen.y - (font_.Ascent() + font_.Descent()) * 0.5f * scale;
-    const glm::vec2 start(label.screen.x - width * 0.5f, baseline);
-    // A dark edge first: the text drawn offset to eight sides, then itself over it.
+    const size_t lineCount = LineCount(*label.runs);
+    // The block of lines centred on the point, each line centred on it horizontally.
+    const float top = label.screen.y + label.pixelHeight * static_cast<float>(lineCount) * 0.5f;
     const float edge = std::max(1.0f, label.pixelHeight * 0.06f);
-    for (int k = 0; k < 9; ++k) {
-        const bool face = k == 8;
-        const float angle = static_cast<float>(k) * glm::quarter_pi<float>();
-        const glm::vec2 offset = face ? glm::vec2(0.0f) : glm::vec2(std::cos(angle), std::sin(angle)) * edge;
-        float x = 0.0f;
-        each([&](char ch, const Color& color) {
-            const Color c = face ? color : Color{0.05f, 0.1f, 0.2f, 0.75f * color.a};
-            AddGlyph(ch, c, scale, glm::vec2(x, 0.0f), start + offset, {1, 0}, {0, 1});
-            x += font_.Glyph(ch, q) * scale;
-        });
+    GlFont::Quad q;
+    for (size_t line = 0; line < lineCount; ++line) {
+        float width = 0.0f;
+        EachOfLine(*label.runs, line, [&](char ch, const Color&) { width += font_.Glyph(ch, q) * scale; });
+        const float baseline = top - label.pixelHeight * static_cast<float>(line) - font_.Ascent() * scale;
+        const glm::vec2 start(label.screen.x - width * 0.5f, baseline);
+        // A dark edge first: the line drawn offset to eight sides, then itself over it.
+        for (int k = 0; k < 9; ++k) {
+            const bool face = k == 8;
+            const float angle = static_cast<float>(k) * glm::quarter_pi<float>();
+            const glm::vec2 offset =
+                face ? glm::vec2(0.0f) : glm::vec2(std::cos(angle), std::sin(angle)) * edge;
+            float x = 0.0f;
+            EachOfLine(*label.runs, line, [&](char ch, const Color& color) {
+                const Color c = face ? color : Color{0.05f, 0.1f, 0.2f, 0.75f * color.a};
+                AddGlyph(ch, c, scale, glm::vec2(x, 0.0f), start + offset, {1, 0}, {0, 1});
+                x += font_.Glyph(ch, q) * scale;
+            });
+        }
     }
 }
 
@@ -261,25 +276,7 @@ void GlUiRenderer::AddText(Text& text, const Frame& frame, float pixelsPerUnit) 
         return;
     }
     const std::vector<TextRun>& runs = text.Runs();
-    // Visits the characters of line `line` (split at '\n' across the colour runs) in order.
-    auto eachOfLine = [&runs](size_t line, auto&& f) {
-        size_t current = 0;
-        for (const TextRun& run : runs) {
-            for (char ch : run.text) {
-                if (ch == '\n') {
-                    if (++current > line) {
-                        return;
-                    }
-                } else if (current == line) {
-                    f(ch, run.color);
-                }
-            }
-        }
-    };
-    size_t lineCount = 1;
-    for (const TextRun& run : runs) {
-        lineCount += static_cast<size_t>(std::count(run.text.begin(), run.text.end(), '\n'));
-    }
+    const size_t lineCount = LineCount(runs);
     const float scale = static_cast<float>(text.fontSize) * pixelsPerUnit / GlFont::kBakeSize;
     const float ascent = font_.Ascent() * scale;
     const float lineHeight = (font_.Ascent() - font_.Descent()) * scale;
@@ -295,10 +292,10 @@ void GlUiRenderer::AddText(Text& text, const Frame& frame, float pixelsPerUnit) 
     GlFont::Quad q;
     for (size_t i = 0; i < lineCount; ++i) {
         float lineWidth = 0.0f;
-        eachOfLine(i, [&](char ch, const Color&) { lineWidth += font_.Glyph(ch, q) * scale; });
+        EachOfLine(runs, i, [&](char ch, const Color&) { lineWidth += font_.Glyph(ch, q) * scale; });
         float x = column == 0 ? 0.0f : column == 1 ? (width - lineWidth) * 0.5f : width - lineWidth;
         const float baseline = blockTop - ascent - lineHeight * static_cast<float>(i);
-        eachOfLine(i, [&](char ch, const Color& color) {
+        EachOfLine(runs, i, [&](char ch, const Color& color) {
             AddGlyph(ch, color, scale, glm::vec2(x, baseline), frame.origin, right, up);
             x += font_.Glyph(ch, q) * scale;
         });
