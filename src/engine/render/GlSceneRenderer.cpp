@@ -15,6 +15,7 @@
 #include "engine/render/Highlight.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/ParticleMotion.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/SceneShader.h"
 #include "engine/render/SkinnedMeshRenderer.h"
@@ -28,8 +29,6 @@ namespace {
 const glm::vec3 kLightDirection = glm::normalize(glm::vec3(0.35f, 1.0f, -0.45f));
 /// Daylight from the sky, on surfaces by how much they face up.
 const glm::vec3 kSkyLight(0.16f, 0.18f, 0.22f);
-/// The most particles one effect shows at a time.
-constexpr int kMaxParticles = 256;
 
 void Copy4(float* out, float x, float y, float z, float w) {
     out[0] = x;
@@ -194,7 +193,8 @@ void GlSceneRenderer::Collect(const Scene& scene) {
     effects_.clear();
     scene.FindAll<ParticleEffect>(effects_, false);
     for (const ParticleEffect* effect : effects_) {
-        if (effect->IsActiveAndEnabled() && effect->IsPlaying() && effect->emissionRate > 0.0f) {
+        // An effect on a canvas is the UI's to draw.
+        if (effect->IsActiveAndEnabled() && effect->IsPlaying() && !Canvas::Of(effect->GetNode())) {
             AddParticles(*effect);
         }
     }
@@ -316,47 +316,22 @@ void GlSceneRenderer::AddHighlight(const Highlight& highlight) {
 }
 
 void GlSceneRenderer::AddParticles(const ParticleEffect& effect) {
-    // Stateless particles: particle i is born at i / rate and flies out along a fixed direction, so the
-    // picture follows the effect's own clock and holds still at time scale 0.
-    const double time = effect.Time();
-    const double lifetime = effect.startLifetime;
-    const int count =
-        std::min(kMaxParticles, static_cast<int>(std::ceil(effect.emissionRate * std::min(time, lifetime))));
     const glm::vec3 origin = effect.GetTransform().Position();
-    const int firstBorn = static_cast<int>(std::max(0.0, (time - lifetime) * effect.emissionRate));
-    const glm::vec4 base = Vec(effect.color);
+    const bool chip = effect.colorSpread > 0.0f;
+    const int count = ParticleMotion::Count(effect);
+    ParticleMotion::Particle p;
     for (int k = 0; k < count; ++k) {
-        const int i = firstBorn + k;
-        const double age = time - i / effect.emissionRate;
-        if (age < 0.0 || age > lifetime) {
+        if (!ParticleMotion::At(effect, k, p)) {
             continue;
         }
-        const float a = static_cast<float>(i) * 2.399963f;  // golden angle: directions spread evenly
-        const float up = 0.4f + 0.6f * std::fmod(static_cast<float>(i) * 0.618034f, 1.0f);
-        const glm::vec3 dir =
-            glm::normalize(glm::vec3(std::cos(a) * (1.0f - up * 0.5f), up, std::sin(a) * (1.0f - up * 0.5f)));
-        const float t = static_cast<float>(age);
-        const float life = t / static_cast<float>(lifetime);
-        const glm::vec3 p = origin + dir * effect.startSpeed * t + glm::vec3(0, -2.0f * t * t, 0);
-        const float size = effect.startSize * (1.0f - 0.7f * life);
         GlInstance instance;
-        glm::mat4 m = glm::translate(glm::mat4(1.0f), p);
-        m = glm::rotate(m, a + t * 5.0f, glm::normalize(glm::vec3(std::sin(a), 1.0f, std::cos(a))));
-        const bool chip = effect.colorSpread > 0.0f;
-        instance.model = glm::scale(m, chip ? glm::vec3(size, size * 0.15f, size * 0.7f) : glm::vec3(size));
-        // Hue spread: particles vary around the effect's colour by `colorSpread` of the wheel.
-        glm::vec4 color = base;
-        if (effect.colorSpread > 0.0f) {
-            const float shift =
-                (std::fmod(static_cast<float>(i) * 0.381966f, 1.0f) - 0.5f) * effect.colorSpread;
-            const float angle = shift * 6.2831853f;
-            // Rotation of the colour about the grey axis (keeps its brightness).
-            const float c = std::cos(angle), s = std::sin(angle), k3 = (1.0f - c) / 3.0f, r3 = s * 0.57735f;
-            const glm::mat3 turn(c + k3, k3 + r3, k3 - r3, k3 - r3, c + k3, k3 + r3, k3 + r3, k3 - r3,
-                                 c + k3);
-            color = glm::vec4(glm::clamp(turn * glm::vec3(color), 0.0f, 1.0f), color.w);
-        }
-        instance.color = color;
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), origin + p.offset);
+        // Tumbling as they fly: confetti flutters, balls turn their facets.
+        m = glm::rotate(m, p.seed * 6.2832f + p.age * 5.0f,
+                        glm::normalize(p.direction + glm::vec3(0.3f, 0, 0)));
+        instance.model =
+            glm::scale(m, chip ? glm::vec3(p.size, p.size * 0.15f, p.size * 0.7f) : glm::vec3(p.size));
+        instance.color = Vec(p.color);
         instance.emission = {0.25f, 0.25f, 0.25f, 0.0f};
         Push(chip ? kCube : kBall, instance);
     }

@@ -8,6 +8,8 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/ParticleMotion.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -160,6 +162,43 @@ void GlUiRenderer::AddCanvas(Canvas& canvas) {
             const float height = rt->GetRect().Size().y;
             const float ppu = height > 1e-3f ? glm::length(frame.up) / height : canvas.ScaleFactor();
             AddText(*text, frame, ppu);
+        }
+    }
+    effects_.clear();
+    canvas.GetNode().GetComponentsInChildren<ParticleEffect>(effects_, false);
+    for (const ParticleEffect* effect : effects_) {
+        if (effect->IsActiveAndEnabled() && effect->IsPlaying() && Canvas::Of(effect->GetNode()) == &canvas) {
+            AddParticles(*effect, canvas.ScaleFactor());
+        }
+    }
+}
+
+void GlUiRenderer::AddParticles(const ParticleEffect& effect, float canvasScale) {
+    RectTransform* rt = effect.GetNode().GetComponent<RectTransform>();
+    if (!rt) {
+        return;
+    }
+    std::array<glm::vec2, 4> c;
+    rt->GetWorldCorners(c);
+    const glm::vec2 origin = (c[0] + c[2]) * 0.5f;
+    // A metre of an effect on a canvas is 100 canvas units, as the UI camera frames 13.34 m in 1334.
+    const float pixels = 100.0f * canvasScale;
+    const Frame screen{{0, 0}, {1, 0}, {0, 1}};
+    const bool chip = effect.colorSpread > 0.0f;
+    const int count = ParticleMotion::Count(effect);
+    ParticleMotion::Particle p;
+    for (int k = 0; k < count; ++k) {
+        if (!ParticleMotion::At(effect, k, p)) {
+            continue;
+        }
+        const glm::vec2 at = origin + glm::vec2(p.offset.x, p.offset.y) * pixels;
+        const float half = 0.5f * p.size * pixels;
+        if (chip) {
+            // A paper chip that flips as it falls: its height swings with its spin.
+            const float flip = std::abs(std::cos(p.seed * 6.2832f + p.age * 6.0f));
+            AddBox(screen, at - glm::vec2(half, half * flip), at + glm::vec2(half, half * flip), p.color);
+        } else {
+            AddDisc(screen, at, glm::vec2(half), p.color);
         }
     }
 }

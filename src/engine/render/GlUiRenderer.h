@@ -20,13 +20,16 @@ class Canvas;
 class Image;
 class Text;
 class Graphic;
+class ParticleEffect;
 
 /// Draws every active Canvas over the 3D picture, in screen pixels: canvases by `sortingOrder` (equal:
 /// scene order), each one's Images and Texts in hierarchy order, alpha blended, each filling the
 /// rectangle its RectTransform gives (rotations and scales included). Images are their colour; a
 /// sprite name draws a simple icon of that colour (a diamond, a speaker, a phone; "_off" crosses it
 /// out; "guide_hand" a pointing hand, its fingertip at the top left; other names the whole
-/// rectangle). Texts use the default font with their rich-text colours. Labels from the 3D view are
+/// rectangle). Texts use the default font with their rich-text colours. Playing particle effects on a
+/// canvas are drawn over its graphics as discs (chips when their colours spread), 100 canvas units a
+/// metre. Labels from the 3D view are
 /// written under every canvas, each with a dark edge so it reads on water and sand alike.
 /// Needs a current GL context for its whole life. A steady frame allocates nothing.
 class GlUiRenderer {
@@ -64,6 +67,8 @@ private:
     /// An ellipse in the frame's 0..1 coordinates.
     void AddDisc(const Frame& frame, glm::vec2 centre, glm::vec2 radius, const Color& color);
     void AddHand(const Frame& frame, const Color& color);
+    /// A playing effect on a canvas, centred on its rectangle; `canvasScale` pixels per canvas unit.
+    void AddParticles(const ParticleEffect& effect, float canvasScale);
     /// One line of glyphs from `x` on `baseline` (pixels, frame axes), `scale` times the baked size.
     void AddGlyph(char ch, const Color& color, float scale, glm::vec2 pen, glm::vec2 origin, glm::vec2 right,
                   glm::vec2 up);
@@ -75,6 +80,7 @@ private:
     std::vector<Vertex> vertices_;
     std::vector<Canvas*> canvases_;
     std::vector<Graphic*> graphics_;
+    std::vector<ParticleEffect*> effects_;
     int drawCalls_ = 0;
 };
 
