@@ -318,12 +318,7 @@ void GlSceneRenderer::AddHighlight(const Highlight& highlight) {
 void GlSceneRenderer::AddParticles(const ParticleEffect& effect) {
     const glm::vec3 origin = effect.GetTransform().Position();
     const bool chip = effect.colorSpread > 0.0f;
-    const int count = ParticleMotion::Count(effect);
-    ParticleMotion::Particle p;
-    for (int k = 0; k < count; ++k) {
-        if (!ParticleMotion::At(effect, k, p)) {
-            continue;
-        }
+    ParticleMotion::ForEach(effect, [&](const ParticleMotion::Particle& p) {
         GlInstance instance;
         glm::mat4 m = glm::translate(glm::mat4(1.0f), origin + p.offset);
         // Tumbling as they fly: confetti flutters, balls turn their facets.
@@ -334,7 +329,7 @@ void GlSceneRenderer::AddParticles(const ParticleEffect& effect) {
         instance.color = Vec(p.color);
         instance.emission = {0.25f, 0.25f, 0.25f, 0.0f};
         Push(chip ? kCube : kBall, instance);
-    }
+    });
 }
 
 void GlSceneRenderer::AddWorldText(Text& text) {

@@ -185,12 +185,7 @@ void GlUiRenderer::AddParticles(const ParticleEffect& effect, float canvasScale)
     const float pixels = 100.0f * canvasScale;
     const Frame screen{{0, 0}, {1, 0}, {0, 1}};
     const bool chip = effect.colorSpread > 0.0f;
-    const int count = ParticleMotion::Count(effect);
-    ParticleMotion::Particle p;
-    for (int k = 0; k < count; ++k) {
-        if (!ParticleMotion::At(effect, k, p)) {
-            continue;
-        }
+    ParticleMotion::ForEach(effect, [&](const ParticleMotion::Particle& p) {
         const glm::vec2 at = origin + glm::vec2(p.offset.x, p.offset.y) * pixels;
         const float half = 0.5f * p.size * pixels;
         if (chip) {
@@ -200,7 +195,7 @@ void GlUiRenderer::AddParticles(const ParticleEffect& effect, float canvasScale)
         } else {
             AddDisc(screen, at, glm::vec2(half), p.color);
         }
-    }
+    });
 }
 
 void GlUiRenderer::AddGlyph(char ch, const Color& color, float scale, glm::vec2 pen, glm::vec2 origin,

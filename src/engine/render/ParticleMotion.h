@@ -30,6 +30,17 @@ public:
     static int Count(const ParticleEffect& effect);
     /// Slot k (0 <= k < Count); false when that particle is not alive.
     static bool At(const ParticleEffect& effect, int k, Particle& particle);
+    /// Calls f(const Particle&) for each particle alive now, oldest first.
+    template <class F>
+    static void ForEach(const ParticleEffect& effect, F&& f) {
+        const int count = Count(effect);
+        Particle p;
+        for (int k = 0; k < count; ++k) {
+            if (At(effect, k, p)) {
+                f(p);
+            }
+        }
+    }
 };
 
 }  // namespace th

@@ -2,8 +2,29 @@
 
 namespace th {
 
+namespace {
+
+// Shared by both stages; a block's members must match in precision, hence highp in the fragment stage.
+const char* const kFrameBlock = R"(
+layout(std140) uniform Frame {
+    highp mat4 uViewProjection;
+    highp vec4 uEye;
+    highp vec4 uLight;
+    highp vec4 uAmbient;
+    highp vec4 uSky;
+    highp vec4 uFogColor;
+    highp vec4 uFogParams;
+    highp vec4 uViewport;
+};
+uniform highp int uMode;
+)";
+
+}  // namespace
+
 std::string SceneShader::Source(const char* stage, int pattern) {
-    return "#version 300 es\n#define PATTERN " + std::to_string(pattern) + "\n" + stage;
+    // The precision line comes first: the block below is declared under it.
+    return std::string("#version 300 es\nprecision highp float;\n#define PATTERN ") +
+           std::to_string(pattern) + kFrameBlock + stage;
 }
 
 const char* const SceneShader::kVertex = R"(
@@ -20,17 +41,6 @@ layout(location = 9) in vec4 iEmission;
 layout(location = 10) in vec4 iPose0;
 layout(location = 11) in vec4 iPose1;
 layout(location = 12) in vec4 iPose2;
-layout(std140) uniform Frame {
-    mat4 uViewProjection;
-    vec4 uEye;
-    vec4 uLight;
-    vec4 uAmbient;
-    vec4 uSky;
-    vec4 uFogColor;
-    vec4 uFogParams;
-    vec4 uViewport;
-};
-uniform highp int uMode;
 out vec3 vNormal;
 out vec3 vWorld;
 out vec3 vLocal;
@@ -104,25 +114,12 @@ void main() {
 )";
 
 const char* const SceneShader::kFragment = R"(
-// highp: the Frame block is shared with the vertex stage, and a block's precision must match.
-precision highp float;
 in vec3 vNormal;
 in vec3 vWorld;
 in vec3 vLocal;
 in vec4 vColor;
 in vec3 vEmission;
 in float vPhase;
-layout(std140) uniform Frame {
-    mat4 uViewProjection;
-    vec4 uEye;
-    vec4 uLight;
-    vec4 uAmbient;
-    vec4 uSky;
-    vec4 uFogColor;
-    vec4 uFogParams;
-    vec4 uViewport;
-};
-uniform highp int uMode;
 out vec4 fragColor;
 void main() {
     float alpha = vColor.a;
