@@ -2,25 +2,14 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "app/App.h"
-#include "engine/anim/Animator.h"
-#include "engine/core/Layers.h"
-#include "engine/core/Node.h"
+#include "GroundScene.h"
 #include "engine/core/Scene.h"
-#include "engine/core/TemplateLibrary.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsConfig.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/MemoryPrefs.h"
-#include "engine/platform/Services.h"
 #include "engine/time/Time.h"
-#include "game/core/GameState.h"
-#include "game/encounters/FightSystem.h"
 #include "game/troops/People.h"
 #include "game/troops/PeopleTroops.h"
 
@@ -32,44 +21,16 @@ double Seconds(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
-// The shipped carrier and soldier templates on a wide static ground (a bare static collider, as a level's
-// plain ground or deck is), every frame exactly 1/60 s.
-struct CrowdScene {
-    th::MemoryPrefs prefs;
-    std::unique_ptr<th::TemplateLibrary> library;
-    std::unique_ptr<th::Scene> scene;
+// The shipped carrier with its crowd on a wide static ground (a bare static collider, as a level's plain
+// ground or deck is).
+struct CrowdScene : bench::GroundScene {
     game::PeopleTroops* troops = nullptr;
 
     CrowdScene() {
-        th::Services::SetPrefs(&prefs);
-        app::RegisterAllComponents();
-        const std::string assets = app::AssetsRoot("");
-        std::vector<std::string> errors;
-        th::LoadPhysicsConfig(assets + "/physics.json", errors);
-        library = std::make_unique<th::TemplateLibrary>(assets);
-        th::TemplateLibrary::SetDefault(library.get());
-        th::Animator::SetAssetsRoot(assets);
-        scene = std::make_unique<th::Scene>();
-        scene->MakeActive();
-        game::GameState::GameStart();
-        scene->CreateNode("FightSystem")->AddComponent<game::FightSystem>();
-        th::Node* ground = scene->CreateNode("Ground");
-        ground->SetTag("Platform");
-        ground->SetLayer(th::Layers::IndexOf("Platform"));
-        ground->GetTransform().SetPosition({0, -0.5f, 0});
-        ground->AddComponent<th::BoxCollider>()->SetSize({40, 1, 40});
-        th::TemplateRef carrier = library->Load("templates/carrier.json", errors);
-        if (carrier) {
-            troops = carrier.Instantiate(*scene, {0, 0, 0}, glm::quat(1, 0, 0, 0))
-                         ->GetComponent<game::PeopleTroops>();
+        if (th::Node* carrier = Spawn("templates/carrier.json", {0, 0, 0})) {
+            troops = carrier->GetComponent<game::PeopleTroops>();
         }
         scene->RunFrames(2);
-    }
-    ~CrowdScene() {
-        scene.reset();
-        th::TemplateLibrary::SetDefault(nullptr);
-        th::Services::SetPrefs(nullptr);
-        game::GameState::GameNone();
     }
 
     int Sleeping() const {

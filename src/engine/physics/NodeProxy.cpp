@@ -121,8 +121,18 @@ Collider* NodeProxy::ColliderOf(const btCollisionObject& object, int childIndex)
                : nullptr;
 }
 
+uint64_t NodeProxy::ChainStamp() const {
+    uint64_t h = 1469598103934665603ull;
+    for (const Transform* t = &node_.GetTransform(); t; t = t->Parent()) {
+        h = (h ^ t->Version()) * 1099511628211ull;
+        h = (h ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(t))) * 1099511628211ull;
+    }
+    return h;
+}
+
 bool NodeProxy::Build(btDiscreteDynamicsWorld& world, const std::array<uint32_t, 32>& layerMasks) {
     pose_ = ComputeNodePose(node_);
+    stamp_ = ChainStamp();
     layer_ = node_.Layer();
     if (!Finite(pose_)) {
         if (!badPoseLogged_) {
@@ -300,8 +310,16 @@ void NodeProxy::WakeTouching(btDiscreteDynamicsWorld& world, const btCollisionOb
 }
 
 NodeProxy::SyncResult NodeProxy::Sync(btDiscreteDynamicsWorld& world) {
+    if (node_.Layer() != layer_) {
+        return SyncResult::NeedsRebuild;
+    }
+    const uint64_t stamp = ChainStamp();
+    if (stamp == stamp_) {
+        return SyncResult::Unchanged;
+    }
+    stamp_ = stamp;
     const NodePose now = ComputeNodePose(node_);
-    if (node_.Layer() != layer_ || now.scale != pose_.scale) {
+    if (now.scale != pose_.scale) {
         return SyncResult::NeedsRebuild;
     }
     if (now.position == pose_.position && now.rotation == pose_.rotation) {
@@ -326,15 +344,18 @@ NodeProxy::SyncResult NodeProxy::Sync(btDiscreteDynamicsWorld& world) {
             rb.setInterpolationWorldTransform(t);
             rb.activate(true);
         }
-        world.updateSingleAabb(&rb);
+        // A body without solid shapes touches nothing: its bounds need no broadphase update.
+        if (!solids.empty()) {
+            world.updateSingleAabb(&rb);
+        }
     }
     PlaceOwnObjects(world, true);
     return SyncResult::Teleported;
 }
 
-void NodeProxy::WriteBack(btDiscreteDynamicsWorld& world) {
+bool NodeProxy::WriteBack(btDiscreteDynamicsWorld& world) {
     if (!HasDynamicBody() || !body->rigid_->isActive()) {
-        return;
+        return false;
     }
     const btTransform& t = body->rigid_->getWorldTransform();
     const RigidbodyConstraints c = body->constraints_;
@@ -364,7 +385,9 @@ void NodeProxy::WriteBack(btDiscreteDynamicsWorld& world) {
     // What the node now reports is the pose to compare with before the next step, so that rounding
     // through a parent's inverse does not read as a move by code.
     pose_ = ComputeNodePose(node_);
+    stamp_ = ChainStamp();
     PlaceOwnObjects(world, false);
+    return true;
 }
 
 void NodeProxy::RefreshBodyBounds(btDiscreteDynamicsWorld& world) {

@@ -21,7 +21,8 @@ int64_t FreeSpots::Key(int32_t x, int32_t z) const {
 }
 
 glm::ivec2 FreeSpots::Cell(const glm::vec2& p) const {
-    return {static_cast<int32_t>(std::floor(p.x / _spacing)), static_cast<int32_t>(std::floor(p.y / _spacing))};
+    return {static_cast<int32_t>(std::floor(p.x / _spacing)),
+            static_cast<int32_t>(std::floor(p.y / _spacing))};
 }
 
 void FreeSpots::Add(const glm::vec2& p) {
@@ -57,7 +58,8 @@ glm::vec2 FreeSpots::Nearest(const glm::vec2& want) const {
         const int count = 6 * ring;
         const float radius = _spacing * static_cast<float>(ring);
         for (int i = 0; i < count; ++i) {
-            const float angle = 2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(count);
+            const float angle =
+                2.0f * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(count);
             const glm::vec2 p = want + radius * glm::vec2(std::sin(angle), std::cos(angle));
             if (Free(p)) {
                 return p;
