@@ -35,7 +35,11 @@ TEST_F(UIManagerTest, TheLevelLabelShowsTheSavedIndexPlusOneAndWrapsWithIt) {
     const struct {
         int32_t saved;
         const char* shown;
-    } cases[] = {{0, "LEVLE 1"}, {1, "LEVLE 2"}, {2147483647, "LEVLE -2147483648"}, {-5, "LEVLE -4"}};
+    } cases[] = {{0, "LEVLE 1"},
+                 {1, "LEVLE 2"},
+                 {2147483647, "LEVLE -2147483648"},
+                 // A damaged saved index is repaired to the tutorial's.
+                 {-5, "LEVLE 1"}};
     Frames(1);
     for (const auto& c : cases) {
         prefs.SetInt("CUR_LEVEL", c.saved);
