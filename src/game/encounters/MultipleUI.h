@@ -50,6 +50,8 @@ public:
     float speed = 4.0f;
 
     static void Describe(th::Schema<MultipleUI>& s);
+    /// The bonus table `Awake` sets, first zone first: 10, 20, 50, 40.
+    static std::array<int32_t, 4> BonusAtCreation();
 
     /// `Initialize`, then `SetAddNum(50, 40, 20, 10)`; checks the marks.
     void Awake() override;
