@@ -50,9 +50,11 @@ std::string DeepArray(int levels) {
 class HostileInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The process id too: several checkouts may run these tests on one machine at once.
         dir = fs::temp_directory_path() /
               ("tidehop-hostile-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "assets");
         fs::copy(TIDEHOP_TEST_ASSETS_DIR, dir / "assets", fs::copy_options::recursive);

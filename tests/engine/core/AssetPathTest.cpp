@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,7 +14,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(AssetPathTest, PathsStayInsideTheRootThroughLinksAndLookAlikeFolders) {
-    const fs::path base = fs::temp_directory_path() / "tidehop-assetpath";
+    const fs::path base = fs::temp_directory_path() / ("tidehop-assetpath-" + std::to_string(getpid()));
     fs::remove_all(base);
     fs::create_directories(base / "assets" / "templates");
     fs::create_directories(base / "assets-old");
