@@ -1,4 +1,5 @@
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -74,7 +75,8 @@ BENCHMARK(BM_RefuseManyProblems)->Arg(100000)->Unit(benchmark::kMillisecond);
 // A chain of N templates, each naming the next twice, the last one broken: linear in N.
 void BM_RefuseTemplateChain(benchmark::State& state) {
     const int links = static_cast<int>(state.range(0));
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / "tidehop-bench-chain";
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("tidehop-bench-chain-" + std::to_string(getpid()));
     std::filesystem::create_directories(root);
     for (int k = 0; k < links; ++k) {
         const std::string next = "template:chain" + std::to_string(k + 1) + ".json";

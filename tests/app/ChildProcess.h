@@ -1,6 +1,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -8,6 +9,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,7 +32,13 @@ struct ChildSetup {
     bool deleteWorkDir = false;               ///< the child removes `workDir` (empty) before it starts
     unsigned hangGuardSeconds = 60;           ///< SIGALRM after this many seconds
     rlim_t dataLimitBytes = rlim_t{1} << 30;  ///< RLIMIT_DATA; 0 leaves it unlimited
+    std::optional<uid_t> runAs;               ///< a root parent runs the child as this user (and group)
 };
+
+/// Exit codes of a child that never reached the program.
+constexpr int kChildNoWorkDir = 120;
+constexpr int kChildNoUser = 122;
+constexpr int kChildNoExec = 127;
 
 inline std::string ReadWhole(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
@@ -59,8 +67,12 @@ inline ChildRun RunChild(const std::string& program, const std::vector<std::stri
         dup2(in, 0);
         dup2(out, 1);
         dup2(err, 2);
+        if (setup.runAs &&
+            (setgroups(0, nullptr) != 0 || setgid(*setup.runAs) != 0 || setuid(*setup.runAs) != 0)) {
+            _exit(kChildNoUser);
+        }
         if (!setup.workDir.empty() && chdir(setup.workDir.c_str()) != 0) {
-            _exit(120);
+            _exit(kChildNoWorkDir);
         }
         if (setup.deleteWorkDir && rmdir(setup.workDir.c_str()) != 0) {
             _exit(121);
@@ -71,7 +83,7 @@ inline ChildRun RunChild(const std::string& program, const std::vector<std::stri
         }
         alarm(setup.hangGuardSeconds);
         execv(program.c_str(), argv.data());
-        _exit(127);
+        _exit(kChildNoExec);
     }
     ChildRun run;
     int status = 0;

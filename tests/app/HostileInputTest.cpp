@@ -50,9 +50,11 @@ std::string DeepArray(int levels) {
 class HostileInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        // The process id too: several checkouts may run these tests on one machine at once.
         dir = fs::temp_directory_path() /
-              ((std::string("tidehop-hostile-") + std::to_string(::getpid()) + "-") +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ("tidehop-hostile-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+               std::to_string(getpid()));
         fs::remove_all(dir);
         fs::create_directories(dir / "assets");
         fs::copy(TIDEHOP_TEST_ASSETS_DIR, dir / "assets", fs::copy_options::recursive);
@@ -182,6 +184,8 @@ TEST_F(HostileInputTest, EveryBadFileIsRefusedWithItsMessage) {
              {"name": "Q", "components": [{"type": "Platform", "_platforms": ["@P"]}]}]})",
          "/children/2/components/0/_platforms/0: reference '@P' is ambiguous"},
         {"200 problems", "many.json", manyKeys, "h/many.json: /: … and 150 more problems"},
+        {"a name of 30000 characters", "longname.json", R"({"name": ")" + std::string(30000, 'n') + R"("})",
+         "/name: a name has at most 256 characters, got 30000", std::string(100, 'n')},
         {"a file over the size cap", "huge.json", R"({"name": ")" + std::string(9u << 20, 'x') + R"("})",
          "the file is larger than 8 MB"},
     };
@@ -270,15 +274,22 @@ TEST_F(HostileInputTest, FileSystemTroubleGivesAMessageAndNoAbort) {
 }
 
 TEST_F(HostileInputTest, ADataDirUnderAFolderTheUserCannotEnterIsUsedInMemory) {
-    if (geteuid() == 0) {
-        GTEST_SKIP() << "running as root: every folder can be entered, so there is no such folder to test";
-    }
     const std::string scene = Put("tiny.json", R"({"nodes": [{"name": "A"}]})");
     fs::create_directories(dir / "locked");
     fs::permissions(dir / "locked", fs::perms::none);
+    // Root enters every folder: as root (CI), the program runs as the unprivileged user "nobody".
+    ChildSetup setup;
+    if (geteuid() == 0) {
+        setup.runAs = 65534;
+    }
     const ChildRun r = Run({"scene", scene, "--frames", "3", "--assets", Assets(), "--data-dir",
-                            (dir / "locked" / "data").string()});
+                            (dir / "locked" / "data").string()},
+                           setup);
     fs::permissions(dir / "locked", fs::perms::owner_all);
+    if (setup.runAs && (r.code == testing::kChildNoUser || r.code == testing::kChildNoExec)) {
+        GTEST_SKIP() << "running as root, and the program cannot be run as the user nobody (exit " << r.code
+                     << "): there is no user for whom a folder cannot be entered";
+    }
     ExpectBounded(r);
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("cannot be used (Permission denied); progress is kept in memory only"),

@@ -27,6 +27,8 @@ public:
     static constexpr int kMaxDocumentDepth = 2 * kMaxNodeDepth + kMaxValueDepth + 8;
     /// Problems listed for one file; the rest are counted in a final "… and N more".
     static constexpr std::size_t kMaxProblemsPerFile = 50;
+    /// Bytes of a node's name.
+    static constexpr std::size_t kMaxNameLength = 256;
     /// Characters of a value or a name quoted in a message.
     static constexpr std::size_t kMaxExcerpt = 48;
 

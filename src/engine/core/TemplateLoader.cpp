@@ -137,7 +137,9 @@ void TemplateLoader::ParseTree(const Json& top, const std::string& topPath, int 
         for (size_t i = children.size(); i-- > 0;) {
             const Json& child = children[i];
             std::string childName = "Node";
-            if (child.is_object() && child.contains("name") && child["name"].is_string()) {
+            // A name over the limit is refused with its node; its path must not grow meanwhile.
+            if (child.is_object() && child.contains("name") && child["name"].is_string() &&
+                child["name"].get_ref<const std::string&>().size() <= JsonBounds::kMaxNameLength) {
                 childName = child["name"].get<std::string>();
             }
             open.push_back(
@@ -212,8 +214,12 @@ int TemplateLoader::ParseNode(const Json& j, const std::string& jsonPath, int pa
 }
 
 void TemplateLoader::ParseOwnKeys(const Json& j, const std::string& jsonPath, Template::NodeEntry& e) {
-    if (j.contains("name")) {
-        FieldCodec<std::string>::Read(j["name"], *this, jsonPath + "/name", e.name);
+    if (j.contains("name") && FieldCodec<std::string>::Read(j["name"], *this, jsonPath + "/name", e.name) &&
+        e.name.size() > JsonBounds::kMaxNameLength) {
+        // Every node's path repeats the names above it: long names would make the paths of a deep tree
+        // grow with the square of the file.
+        Error(jsonPath + "/name", "a name has at most " + std::to_string(JsonBounds::kMaxNameLength) +
+                                      " characters, got " + std::to_string(e.name.size()));
     }
     if (j.contains("tag")) {
         FieldCodec<std::string>::Read(j["tag"], *this, jsonPath + "/tag", e.tag);
