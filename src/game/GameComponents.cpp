@@ -37,7 +37,11 @@
 #include "game/troops/Jump.h"
 #include "game/troops/People.h"
 #include "game/troops/PeopleTroops.h"
+#include "game/ui/BossHealthBar.h"
+#include "game/ui/CrowdCountLabel.h"
 #include "game/ui/EffectSet.h"
+#include "game/ui/EnemyCountLabel.h"
+#include "game/ui/GateSign.h"
 #include "game/ui/ShowText.h"
 #include "game/ui/TextModeEffect.h"
 #include "game/ui/UIManager.h"
@@ -63,6 +67,10 @@ void RegisterGameComponents(th::ComponentRegistry& registry) {
     registry.Register<UIManager>("UIManager");
     registry.Register<ShowText>("ShowText");
     registry.Register<TextModeEffect>("TextModeEffect");
+    registry.Register<GateSign>("GateSign");
+    registry.Register<CrowdCountLabel>("CrowdCountLabel");
+    registry.Register<EnemyCountLabel>("EnemyCountLabel");
+    registry.Register<BossHealthBar>("BossHealthBar");
     registry.Register<EffectSet>("EffectSet");
     registry.Register<VibratorBtnUI>("VibratorBtnUI");
     registry.Register<AnimatorContrl>("AnimatorContrl");

@@ -17,6 +17,7 @@ protected:
 
 TEST_F(UIManagerTest, TheFirstFrameShowsOnlyTheGuideAndTheSavedLevel) {
     prefs.SetInt("CUR_LEVEL", 6);
+    prefs.SetInt("COIN", 42);
     for (th::Node* page : {pass, fail, failEffect, successEffect}) {
         page->SetActive(true);
     }
@@ -26,8 +27,8 @@ TEST_F(UIManagerTest, TheFirstFrameShowsOnlyTheGuideAndTheSavedLevel) {
         EXPECT_FALSE(page->ActiveSelf()) << page->Name();
     }
     EXPECT_TRUE(guide->ActiveSelf());
-    EXPECT_EQ(levelText->text, "LEVLE 7");
-    EXPECT_TRUE(diamonds->text.empty()) << "the count is refreshed only on request";
+    EXPECT_EQ(levelText->text, "LEVEL 7");
+    EXPECT_EQ(diamonds->text, "42") << "the saved coins show from the start";
     EXPECT_TRUE(GameState::IsStateNone());
 }
 
@@ -35,7 +36,7 @@ TEST_F(UIManagerTest, TheLevelLabelShowsTheSavedIndexPlusOneAndWrapsWithIt) {
     const struct {
         int32_t saved;
         const char* shown;
-    } cases[] = {{0, "LEVLE 1"}, {1, "LEVLE 2"}, {2147483647, "LEVLE -2147483648"}, {-5, "LEVLE -4"}};
+    } cases[] = {{0, "LEVEL 1"}, {1, "LEVEL 2"}, {2147483647, "LEVEL -2147483648"}, {-5, "LEVEL -4"}};
     Frames(1);
     for (const auto& c : cases) {
         prefs.SetInt("CUR_LEVEL", c.saved);
@@ -56,7 +57,7 @@ TEST_F(UIManagerTest, OnlyAPressOnTheUiWhileTheGuideWaitsStartsTheLevel) {
     const Case cases[] = {
         {"press outside the UI", kNoUiAt, S::None, true, S::None},
         {"press on the guide page", kGuideAt, S::None, true, S::Start},
-        {"press on another element", kVibAt, S::None, true, S::Start},
+        {"press on a HUD button", kVibAt, S::None, true, S::None},
         {"guide page closed", kGuideAt, S::None, false, S::None},
         {"level in play", kGuideAt, S::Start, true, S::Start},
     };
@@ -74,11 +75,11 @@ TEST_F(UIManagerTest, OnlyAPressOnTheUiWhileTheGuideWaitsStartsTheLevel) {
     }
 }
 
-TEST_F(UIManagerTest, AGuideTapStartsPlayAndAVibrationTapAlsoSwitchesVibration) {
+TEST_F(UIManagerTest, AVibrationTapWhileTheGuideWaitsOnlySwitchesVibration) {
     Frames(1);
     Tap(kVibAt);
-    EXPECT_TRUE(GameState::IsStateStart());
-    EXPECT_FALSE(guide->ActiveSelf());
+    EXPECT_TRUE(GameState::IsStateNone());
+    EXPECT_TRUE(guide->ActiveSelf());
     EXPECT_FALSE(Data::IsVibOn());
 }
 
