@@ -49,7 +49,7 @@ public:
     std::string PlainText() const;
 
     /// Metres of world height per font unit of a world label, before the node's scale.
-    static constexpr float kWorldMetresPerUnit = 0.01f;
+    static constexpr float kWorldMetresPerUnit = 0.02f;
     /// True when no Canvas is at or above the node: a world label.
     bool IsWorldSpace() const;
     /// A world label's centre: its node's world position.

@@ -85,6 +85,9 @@ TEST_P(BossFightOutcomeTest, OneSoldierAndOneHealthPointGoEveryHalfSecondUntilOn
 
     ASSERT_TRUE(Ended());
     EXPECT_EQ(GameState::IsStatePass(), c.won);
+    if (!c.won) {
+        EXPECT_EQ(GameState::LastLossReason(), GameState::LossReason::BossWon);
+    }
     EXPECT_EQ(fights, 1) << "every later contact starts nothing";
     EXPECT_EQ(static_cast<int>(troops->peoples.size()), c.crowdLeft);
     EXPECT_FLOAT_EQ(boss->hp, c.hpLeft);

@@ -111,6 +111,32 @@ TEST_F(UIManagerTest, SwitchingTheUiOnShowsTheStoredVibrationSetting) {
     EXPECT_TRUE(vibOff->Enabled());
 }
 
+TEST_F(UIManagerTest, ThePagesNameTheLevelWonAndTheReasonOfALoss) {
+    th::Text* reason = scene.CreateNode("Reason", fail)->AddComponent<th::Text>();
+    th::Text* level = scene.CreateNode("Level", pass)->AddComponent<th::Text>();
+    ui->failReasonTxt = reason;
+    ui->passLevelTxt = level;
+    Frames(1);
+    const struct {
+        GameState::LossReason reason;
+        const char* shown;
+    } cases[] = {{GameState::LossReason::Sunk, "Sunk"},
+                 {GameState::LossReason::Outnumbered, "Outnumbered"},
+                 {GameState::LossReason::BossWon, "The boss won"}};
+    for (const auto& c : cases) {
+        GameState::GameOver(c.reason);
+        ui->ShowFailPage();
+        EXPECT_EQ(reason->text, c.shown);
+    }
+    GameState::GameOver();
+    ui->ShowFailPage();
+    EXPECT_EQ(reason->text, "Sunk") << "the carrier under water gives no reason of its own";
+
+    prefs.SetInt("CUR_LEVEL", 2);
+    ui->ShowSuccessPage();
+    EXPECT_EQ(level->text, "LEVEL 3");
+}
+
 TEST_F(UIManagerTest, DebugKeysOpenThePagesAndToggleTheGuide) {
     Frames(1);
     input.TapKey(th::Key::Num1);
