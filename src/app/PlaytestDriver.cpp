@@ -51,6 +51,9 @@ RunReport PlaytestDriver::Run() {
         WatchPinMeter();
         scene_.RunFrame(th::Time::kHeadlessFrameTime);
         ++frame_;
+        if (settings_.afterFrame) {
+            settings_.afterFrame(scene_, frame_);
+        }
         if (frame_ == 1 && !FindPlayer()) {
             levelMissing_ = true;
             break;

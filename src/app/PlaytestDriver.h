@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,9 @@ public:
         double idleBeforeFirstAim = 0.0;
         /// Frames after the bonus pin meter appears at which the finger taps to stop its pin, >= 0.
         int pinTapFrames = 30;
+        /// Called after every frame with the scene and the number of frames run; for probes and tools
+        /// that watch a run. May be empty.
+        std::function<void(th::Scene&, long long frame)> afterFrame;
     };
 
     PlaytestDriver(th::Scene& scene, const th::JsonLinesAnalytics& analytics, Settings settings);

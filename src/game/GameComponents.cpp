@@ -2,6 +2,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "game/control/CameraFollow.h"
+#include "game/control/CarrierGround.h"
 #include "game/control/Guide.h"
 #include "game/control/GuideUI.h"
 #include "game/control/Player.h"
@@ -50,6 +51,7 @@ namespace game {
 
 void RegisterGameComponents(th::ComponentRegistry& registry) {
     registry.Register<PoolMananger>("PoolMananger");
+    registry.Register<CarrierGround>("CarrierGround");
     registry.Register<VibratorManager>("VibratorManager");
     registry.Register<AudioManager>("AudioManager");
     registry.Register<BGMManager>("BGMManager");

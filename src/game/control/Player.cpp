@@ -13,15 +13,19 @@
 #include "engine/platform/Log.h"
 #include "engine/tween/TweenManager.h"
 #include "game/control/CameraFollow.h"
+#include "game/control/CarrierGround.h"
 #include "game/control/Pointer.h"
 #include "game/core/Data.h"
 #include "game/core/GameManager.h"
 #include "game/core/GameState.h"
 #include "game/core/LevelManager.h"
+#include "game/encounters/Boss.h"
 #include "game/platforms/BasePlatform.h"
 #include "game/platforms/BossPlatfrom.h"
+#include "game/platforms/Platform.h"
 #include "game/services/HapticTypes.h"
 #include "game/services/VibratorManager.h"
+#include "game/troops/Footing.h"
 #include "game/troops/PeopleTroops.h"
 #include "game/ui/UIManager.h"
 
@@ -56,6 +60,15 @@ void Player::Describe(th::Schema<Player>& s) {
 void Player::Awake() {
     _peopleTroops = GetComponent<PeopleTroops>();
     _isOver = false;
+    _ground = GetComponent<CarrierGround>();
+    if (CarrierGround* ground = _ground.Get()) {
+        th::Ref<Player> self(this);
+        ground->onFirstGround = [self](th::Node& platform) {
+            if (Player* player = self.Get()) {
+                player->TouchPlatform(platform);
+            }
+        };
+    }
 }
 
 void Player::Start() {
@@ -76,6 +89,13 @@ void Player::Update() {
     _startedThisFrame = !wasStart;
     if (isCanOperated) {
         Control();
+    }
+    // A platform that gives way takes the crowd down with it: from then on the soldiers ride the carrier,
+    // which follows the platform into the water.
+    if (auto* sinking = dynamic_cast<Platform*>(curPlatform.Get()); sinking && sinking->IsSinking()) {
+        if (PeopleTroops* troops = _peopleTroops.Get(); troops && !troops->IsRiding()) {
+            troops->SetRiding(true);
+        }
     }
     LevelManager* levels = LevelManager::Instance();
     const th::Node* water = levels ? levels->waterHorizontalLine.Get() : nullptr;
@@ -158,7 +178,11 @@ void Player::Jump(BasePlatform* targetPlatform) {
         DestoryPlatfrom(cur, targetPlatform);
     }
     isCanOperated = false;
+    if (CarrierGround* ground = _ground.Get()) {
+        ground->SetAirborne(true);
+    }
     if (PeopleTroops* troops = _peopleTroops.Get()) {
+        troops->SetRiding(true);
         troops->Jump();
     }
     // The arc clears the larger of a fixed hop and the height difference to the platform as it is now.
@@ -255,6 +279,13 @@ void Player::DestoryPlatfrom(BasePlatform* curPlatform, BasePlatform* exceptPlat
 }
 
 void Player::Landed(BasePlatform* target) {
+    if (CarrierGround* ground = _ground.Get()) {
+        ground->StandOn(target->GetNode());
+    }
+    if (PeopleTroops* troops = _peopleTroops.Get()) {
+        troops->SetRiding(false);
+        troops->SetFooting(Footing::Of(target->GetNode()));
+    }
     LandOn(*target);
     Haptic();
     curPlatform = target;
@@ -274,6 +305,12 @@ void Player::TouchPlatform(th::Node& other) {
         return;
     }
     curPlatform = platform;
+    if (CarrierGround* ground = _ground.Get(); ground && ground->Ground() != &other) {
+        ground->StandOn(other);
+    }
+    if (PeopleTroops* troops = _peopleTroops.Get()) {
+        troops->SetFooting(Footing::Of(other));
+    }
     LandOn(*platform);
 }
 
@@ -293,6 +330,16 @@ void Player::AttackBoss() {
         return;
     }
     if (th::Node* target = boss->boss.Get()) {
+        // Nobody left to fight: the boss has won before the fight could start.
+        if (troops->GetBaseCount() == 0) {
+            if (GameState::IsStateStart()) {
+                if (Boss* b = target->GetComponent<Boss>()) {
+                    b->BossWin();
+                }
+                GameState::GameOver();
+            }
+            return;
+        }
         troops->Attack(target);
     } else {
         th::Log::Error("BossPlatfrom '" + boss->GetNode().Name() + "': no boss to attack");

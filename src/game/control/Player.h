@@ -16,6 +16,7 @@ class Schema;
 namespace game {
 
 class BasePlatform;
+class CarrierGround;
 class PeopleTroops;
 class Pointer;
 
@@ -27,7 +28,10 @@ class Pointer;
 /// left gets `Exit` and its other neighbours `DestoryThis`. The jump tweens the carrier to the target's
 /// `targetPos` in `Data::JumpDuration` seconds; on arrival the target gets `Land`, and the carrier may
 /// aim again once the target calls back. When the carrier is 1 unit or more below the water line the
-/// level is lost (`Over`), once.
+/// level is lost (`Over`), once. A crowd that reaches the boss platform with nobody left loses at once.
+///
+/// The crowd rides the carrier through each jump. With a `CarrierGround` on the carrier (the game's
+/// carrier has one, and a kinematic body), the carrier stands on and follows the platform under it.
 class Player : public th::Component {
 public:
     /// The aim arrow was shown during the current press.
@@ -74,6 +78,7 @@ private:
     th::Ref<BasePlatform> curPlatform;
     bool _isDown = false;
     th::Ref<PeopleTroops> _peopleTroops;
+    th::Ref<CarrierGround> _ground;
     /// Screen pixels: the pointer at the accepted press.
     glm::vec3 centerPos{0.0f};
     bool _isOver = false;

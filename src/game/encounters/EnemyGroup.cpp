@@ -7,6 +7,7 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "game/core/GameState.h"
+#include "game/platforms/BasePlatform.h"
 #include "game/troops/People.h"
 #include "game/troops/PeopleTroops.h"
 
@@ -42,6 +43,18 @@ void EnemyGroup::Awake() {
     GetNode().GetComponentsInChildren<People>(found, false);
     _peoples.assign(found.begin(), found.end());
     enemyCount = static_cast<int32_t>(found.size());
+}
+
+void EnemyGroup::Start() {
+    if (const BasePlatform* platform = GetNode().GetComponentInParent<BasePlatform>()) {
+        _footing = Footing::Of(platform->GetNode());
+    }
+}
+
+void EnemyGroup::FixedUpdate() {
+    if (!_isDropped) {
+        _footing.Hold(_peoples);
+    }
 }
 
 void EnemyGroup::Attack(th::Ref<PeopleTroops> peopleTroops, std::function<void()> finshDo) {
@@ -104,6 +117,7 @@ void EnemyGroup::Clash(th::Ref<PeopleTroops> peopleTroops, std::function<void()>
 }
 
 void EnemyGroup::DropWater() {
+    _isDropped = true;
     for (const th::Ref<People>& r : _peoples) {
         if (People* p = r.Get()) {
             p->Drop();

@@ -6,6 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "game/troops/Footing.h"
 
 namespace game {
 
@@ -29,6 +30,10 @@ public:
 
     /// Collects every `People` on this node and its active descendants, depth first, node first.
     void Awake() override;
+    /// Takes the platform above the group as the enemies' footing.
+    void Start() override;
+    /// Keeps the enemies on their platform: a shove never takes one over its rim.
+    void FixedUpdate() override;
 
     /// Starts the clash with `peopleTroops` (see the class comment). `finshDo` may be empty; it is
     /// called once, 1.0 s after this call, only if the crowd wins.
@@ -43,6 +48,8 @@ private:
     void Clash(th::Ref<PeopleTroops> peopleTroops, std::function<void()> finshDo);
 
     std::vector<th::Ref<People>> _peoples;
+    Footing _footing;
+    bool _isDropped = false;
 };
 
 }  // namespace game

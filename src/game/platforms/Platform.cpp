@@ -3,16 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "engine/core/Layers.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
-#include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Highlight.h"
-#include "game/core/Data.h"
 #include "game/core/LevelManager.h"
 #include "game/encounters/Diamond.h"
 #include "game/encounters/EnemyGroup.h"
@@ -88,7 +84,7 @@ void Platform::Awake() {
 }
 
 void Platform::Start() {
-    GetScene().Timers().After(kFirstCountDelay, this, [this] { CheackAll(); });
+    GetScene().Timers().After(kFirstCountDelay, this, [this] { FirstCount(); });
     isSelect = false;
     _isLand = false;
     PlaceRipple();
@@ -117,6 +113,7 @@ void Platform::Update() {
                 GetNode().AddComponent<th::Rigidbody>();
             }
             _isDistory = true;
+            _hasSunk = true;
         }
     }
     if (_isDistory && transform.Position().y < water - kRemoveDepth) {
@@ -126,6 +123,7 @@ void Platform::Update() {
 }
 
 void Platform::Exit() {
+    _hasCrowd = false;
     UpdateDepth(0);
 }
 
@@ -144,12 +142,18 @@ void Platform::PlaySelectEffect(bool isPlay) {
     }
 }
 
+void Platform::FirstCount() {
+    curCount = ScansPeopleNumber();
+    ShowCount(curCount);
+    UpdateDepth(curCount);
+}
+
 void Platform::CheackAll() {
     PeopleTroops* troops = _peopleTroops.Get();
     if (!troops) {
-        // The count shortly after the level starts: whoever stands here (enemies, or the crowd).
         curCount = ScansPeopleNumber();
     } else {
+        _hasCrowd = true;
         if (Diamond* diamond = _diamond.Get()) {
             diamond->PickUp();
         }
@@ -173,6 +177,7 @@ void Platform::EnemyGropPlane(PeopleTroops* peopleTroops) {
         return;
     }
     th::Ref<Platform> self(this);
+    _isFighting = true;
     enemies->Attack(peopleTroops, [self] {
         if (Platform* platform = self.Get()) {
             platform->OnFightEnd();
@@ -182,24 +187,21 @@ void Platform::EnemyGropPlane(PeopleTroops* peopleTroops) {
 }
 
 int32_t Platform::ScansPeopleNumber() {
-    th::PhysicsWorld& physics = GetScene().Service<th::PhysicsWorld>();
-    // Soldiers that just arrived with the carrier were moved by code since the last step.
-    physics.SyncTransforms();
-    physics.OverlapSphere(GetTransform().Position(), radis, th::Layers::Mask({Data::LAY_People}), _hits);
     peoples.clear();
-    for (th::Collider* collider : _hits) {
-        th::Node& node = collider->GetNode();
-        if (!node.CompareTag(Data::TAG_People)) {
-            continue;
-        }
-        People* people = node.GetComponent<People>();
-        if (!people || !people->IsLive()) {
-            continue;
-        }
-        const bool counted = std::any_of(peoples.begin(), peoples.end(),
-                                         [people](const th::Ref<People>& p) { return p.Get() == people; });
-        if (!counted) {
+    // The two lists are disjoint and neither holds a soldier twice.
+    auto add = [this](People* people) {
+        if (people && people->IsLive()) {
             peoples.emplace_back(people);
+        }
+    };
+    if (EnemyGroup* enemies = _enemyGroup.Get()) {
+        for (const th::Ref<People>& enemy : enemies->Peoples()) {
+            add(enemy.Get());
+        }
+    }
+    if (PeopleTroops* troops = _peopleTroops.Get(); troops && _hasCrowd) {
+        for (const th::Ref<People>& soldier : troops->peoples) {
+            add(soldier.Get());
         }
     }
     return static_cast<int32_t>(peoples.size());
@@ -213,7 +215,7 @@ void Platform::UpdateDepth(int32_t count) {
     // The label above keeps the real count.
     PeopleTroops* troops = _peopleTroops.Get();
     EnemyGroup* enemies = _enemyGroup.Get();
-    if (curCount > maxVolume && enemies && troops) {
+    if (curCount > maxVolume && enemies && troops && _isFighting) {
         const int64_t survivors = std::llabs(static_cast<int64_t>(troops->peoples.size()) -
                                              static_cast<int64_t>(enemies->enemyCount));
         if (survivors <= maxVolume) {
@@ -240,6 +242,8 @@ void Platform::PlayWaterPopple() {
 }
 
 void Platform::OnFightEnd() {
+    // The allowance was for the fight only: survivors the platform cannot carry now sink it.
+    _isFighting = false;
     PeopleTroops* troops = _peopleTroops.Get();
     if (troops) {
         troops->AssembleToCenter();

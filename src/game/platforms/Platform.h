@@ -63,10 +63,16 @@ public:
     /// True while the platform moves toward `targetPos`.
     bool _isFloat = false;
 
+    /// True once the platform has given way (it falls for good, or has fallen).
+    bool IsSinking() const { return _isDistory || _hasSunk; }
+    /// True while the enemy group here fights the crowd.
+    bool IsFighting() const { return _isFighting; }
+
     static void Describe(th::Schema<Platform>& s);
 
     void Awake() override;
-    /// Schedules the first count 0.2 s later, clears the selection flags, places the ripple ring.
+    /// Schedules the first count 0.2 s later (`FirstCount`), clears the selection flags, places the ripple
+    /// ring.
     void Start() override;
     /// Floating toward `targetPos`, the sinking margin, and removal once fallen.
     void Update() override;
@@ -74,13 +80,21 @@ public:
     void Exit() override;
     void DestoryThis() override;
     void PlaySelectEffect(bool isPlay) override;
+    /// The content check of a landing; it runs once per landing. Before any landing it only counts.
     void CheackAll() override;
+    /// The count shortly after the level starts: whoever stands here (enemies, or the crowd on the start
+    /// platform) sets the label and the floating height. It never runs a landing's content check again.
+    void FirstCount();
 
     /// Starts the fight of the enemy group on this platform and counts everybody on it.
     void EnemyGropPlane(PeopleTroops* peopleTroops);
-    /// Living soldiers (tag and layer "People") within `radis` of the platform's position.
+    /// The living soldiers standing on this platform: the enemies of its group and, from the content
+    /// check of a landing until the crowd jumps off, the crowd; in that order, into `peoples`. The count
+    /// comes from who is here by the rules, not from where each body happens to be in this frame, so it
+    /// is the same whatever the jump that brought the crowd.
     int32_t ScansPeopleNumber();
     /// The floating rule: sets `curCount` (negative counts as 0), the label, and the new `targetPos`.
+    /// While a fight runs here, an overload is held at full load when the expected survivors fit.
     void UpdateDepth(int32_t count);
     /// A "poppleEffect" from the pool at the water line under the platform; none free: nothing.
     void PlayWaterPopple();
@@ -93,8 +107,10 @@ private:
     void PlaceRipple();
     void ShowCount(int32_t count);
 
-    /// Scratch of the load count's sphere query, kept so that counting allocates nothing once grown.
-    std::vector<th::Collider*> _hits;
+    /// The crowd stands here: from the content check of its landing until it jumps off.
+    bool _hasCrowd = false;
+    bool _isFighting = false;
+    bool _hasSunk = false;
 };
 
 }  // namespace game

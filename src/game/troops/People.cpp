@@ -1,5 +1,6 @@
 #include "game/troops/People.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -81,8 +82,13 @@ void People::Awake() {
     if (!_rigidbody) {
         th::Log::Error("People '" + node.Name() + "': no Rigidbody on the soldier; it cannot walk");
     }
-    if (!GetComponent<th::Collider>()) {
-        th::Log::Error("People '" + node.Name() + "': no collider on the soldier; platforms cannot count it");
+    _collider = GetComponent<th::Collider>();
+    if (const th::Collider* collider = _collider.Get()) {
+        const th::ShapeDesc shape = collider->ScaledShape();
+        _footRadius = shape.kind == th::ShapeKind::Box ? std::max(shape.halfExtents.x, shape.halfExtents.z)
+                                                       : shape.radius;
+    } else {
+        th::Log::Error("People '" + node.Name() + "': no collider on the soldier; it touches nothing");
     }
     if (th::Animator* animator = node.GetComponentInChildren<th::Animator>()) {
         th::Node& animNode = animator->GetNode();
@@ -106,12 +112,20 @@ void People::FixedUpdate() {
     if (isDie) {
         return;
     }
-    if (th::Rigidbody* body = _rigidbody.Get()) {
+    if (th::Rigidbody* body = _rigidbody.Get(); body && !_isCarried) {
         if (isMove) {
-            const glm::vec3 dir = NormalizedOrZero(Horizontal(targetPos - GetTransform().Position()));
-            body->SetVelocity(dir * speed);
-        } else {
-            body->SetVelocity(glm::vec3(0.0f));
+            // Only the horizontal velocity is the soldier's own: gravity keeps its feet on the ground.
+            const glm::vec3 to = Horizontal(targetPos - GetTransform().Position());
+            // Near its goal a soldier slows so that it never steps past it: a crowd gathering on one point
+            // packs around it instead of milling through it.
+            const float pace = std::min(speed, glm::length(to) / th::PhysicsWorld::kFixedStep);
+            const glm::vec3 walk = NormalizedOrZero(to) * pace;
+            body->SetVelocity(glm::vec3(walk.x, body->Velocity().y, walk.z));
+            _isWalking = true;
+        } else if (_isWalking) {
+            // Stopping brakes once; a standing soldier's body is left alone so that it can sleep.
+            body->SetVelocity(glm::vec3(0.0f, body->Velocity().y, 0.0f));
+            _isWalking = false;
         }
     }
     AutoFind();
@@ -200,8 +214,9 @@ void People::Die() {
         troops->RemovePeople(this);
     }
     if (th::Rigidbody* body = _rigidbody.Get()) {
-        body->SetVelocity(glm::vec3(0.0f));
+        body->SetVelocity(glm::vec3(0.0f, body->Velocity().y, 0.0f));
     }
+    _isWalking = false;
     if (AnimatorContrl* a = _animator.Get()) {
         a->Die();
     }
@@ -244,6 +259,8 @@ void People::Drop() {
     if (isDie) {
         return;
     }
+    // It goes down with whatever carries it (the carrier, or its sinking platform) into the water.
+    SetCarried(true);
     StartRoutine(DropInWater());
     VibratorManager::Trigger(1);
 }
@@ -264,6 +281,26 @@ void People::Win() {
     if (AnimatorContrl* a = _animator.Get()) {
         a->Win();
     }
+}
+
+void People::SetCarried(bool carried) {
+    if (carried == _isCarried) {
+        return;
+    }
+    _isCarried = carried;
+    // A rider touches nothing: it neither shoves the soldiers it lands among nor is fought in the air.
+    if (th::Collider* collider = _collider.Get()) {
+        collider->SetEnabled(!carried);
+    }
+    th::Rigidbody* body = _rigidbody.Get();
+    if (!body) {
+        return;
+    }
+    body->SetVelocity(glm::vec3(0.0f));
+    body->SetKinematic(carried);
+    // A rider touches down at rest: the carrier's speed through the air is not the soldier's.
+    body->SetVelocity(glm::vec3(0.0f));
+    _isWalking = false;
 }
 
 void People::SetPeopleTroop(PeopleTroops* peopleTroops) {

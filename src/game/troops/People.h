@@ -9,6 +9,7 @@
 #include "game/troops/PeopleState.h"
 
 namespace th {
+class Collider;
 class Node;
 class Rigidbody;
 template <class T>
@@ -63,8 +64,9 @@ public:
     static void Describe(th::Schema<People>& s);
 
     void Awake() override;
-    /// Walks (velocity toward `targetPos`, horizontal, at `speed`) or stands (velocity 0), then checks
-    /// the fighting range. Nothing once dead.
+    /// Walks (horizontal velocity toward `targetPos` at `speed`; the vertical one is left to gravity and
+    /// contacts) or stands (the horizontal velocity is zeroed once when a walk stops, then the body is
+    /// left alone to rest and sleep), then checks the fighting range. Nothing once dead.
     void FixedUpdate() override;
 
     bool IsLive() const { return !isDie; }
@@ -82,6 +84,16 @@ public:
     void Drop();
     /// Plays the win animation.
     void Win();
+    /// While carried, the soldier rides its parent (the carrier through a jump): its body is kinematic
+    /// and its collider off, so it keeps its place on the carrier exactly, neither falls nor drifts and
+    /// touches nothing; walking orders wait.
+    /// Back on the ground it is a dynamic body again, at rest.
+    void SetCarried(bool carried);
+    bool IsCarried() const { return _isCarried; }
+    /// The soldier's own body, or null when its template has none.
+    th::Rigidbody* Body() const { return _rigidbody.Get(); }
+    /// m: the horizontal radius of the soldier's collider, taken at creation.
+    float FootRadius() const { return _footRadius; }
     void SetPeopleTroop(PeopleTroops* peopleTroops);
     void Idle();
     void JumpWaitting(bool isWaitting);
@@ -102,8 +114,13 @@ private:
     void FaceAlong(const glm::vec3& d);
 
     bool _isAttack = false;
+    bool _isCarried = false;
+    float _footRadius = 0.0f;
+    // True while the body was given a walking velocity; cleared by the one braking write.
+    bool _isWalking = false;
     th::Ref<PeopleTroops> _peopleTroops;
     th::Ref<th::Rigidbody> _rigidbody;
+    th::Ref<th::Collider> _collider;
 };
 
 }  // namespace game

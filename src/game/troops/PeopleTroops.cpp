@@ -58,9 +58,28 @@ void PeopleTroops::Update() {
     }
 }
 
+void PeopleTroops::FixedUpdate() {
+    if (!_isRiding) {
+        _footing.Hold(peoples);
+    }
+}
+
 void PeopleTroops::Adopt(People* people) {
     peoples.emplace_back(people);
     people->_peopleTroops = this;
+    people->SetCarried(_isRiding);
+}
+
+void PeopleTroops::SetRiding(bool riding) {
+    _isRiding = riding;
+    if (riding) {
+        _footing = Footing();
+    }
+    for (size_t i = 0; i < peoples.size(); ++i) {
+        if (People* people = peoples[i].Get()) {
+            people->SetCarried(riding);
+        }
+    }
 }
 
 void PeopleTroops::AutoSetRadis(int32_t count) {

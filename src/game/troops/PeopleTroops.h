@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TemplateRef.h"
+#include "game/troops/Footing.h"
 #include "game/troops/People.h"
 
 namespace th {
@@ -43,6 +44,8 @@ public:
     void Start() override;
     /// Debug key P: `Creat(creatCount)`.
     void Update() override;
+    /// Keeps the standing crowd on its platform (see `SetFooting`).
+    void FixedUpdate() override;
 
     /// Number of entries in `peoples`.
     int32_t GetBaseCount() const { return static_cast<int32_t>(peoples.size()); }
@@ -67,6 +70,14 @@ public:
     void Idle();
     /// Removes `people` from `peoples` if it is there.
     void RemovePeople(People* people);
+    /// The carrier takes off (true) or touches down (false). While riding, every soldier, and every one
+    /// created meanwhile, is carried: it keeps its place on the carrier through the whole jump, so the
+    /// crowd arrives standing where it stood.
+    void SetRiding(bool riding);
+    bool IsRiding() const { return _isRiding; }
+    /// The platform the crowd stands on: its soldiers never step over its rim. Cleared by taking off.
+    void SetFooting(const Footing& footing) { _footing = footing; }
+    const Footing& GetFooting() const { return _footing; }
 
     /// Half side of the square the last `Creat` used, m.
     float Radis() const { return _radis; }
@@ -76,6 +87,8 @@ private:
     void Adopt(People* people);
 
     float _radis = 1.0f;
+    bool _isRiding = false;
+    Footing _footing;
 };
 
 }  // namespace game

@@ -175,15 +175,17 @@ TEST_F(PeopleTroopsTest, TheCrowdRidesTheCarrierAndRegroupsOnItsCentre) {
     for (const auto& p : troop->peoples) {
         offsets.push_back(p->GetTransform().Position() - troop->GetTransform().Position());
     }
+    troop->SetRiding(true);
     scene.Service<th::TweenManager>().Jump(&troop->GetNode(), glm::vec3(2.0f, 0.0f, 0.0f), 1.5f, 1, 1.0);
     RunSeconds(1.1);
     ASSERT_NEAR(troop->GetTransform().Position().x, 2.0f, 1e-4f);
+    troop->SetRiding(false);
     for (size_t i = 0; i < offsets.size(); ++i) {
         const glm::vec3 offset =
             troop->peoples[i]->GetTransform().Position() - troop->GetTransform().Position();
         const glm::vec3 drift = offset - offsets[i];
         EXPECT_LT(glm::length(glm::vec2(drift.x, drift.z)), 0.01f) << "soldier " << i << " rode along";
-        EXPECT_LT(std::abs(drift.y), 0.1f) << "soldier " << i << " landed with the carrier";
+        EXPECT_LT(std::abs(drift.y), 1e-3f) << "soldier " << i << " landed with the carrier, on its feet";
     }
 
     auto spread = [&] {
@@ -197,7 +199,8 @@ TEST_F(PeopleTroopsTest, TheCrowdRidesTheCarrierAndRegroupsOnItsCentre) {
     const float before = spread();
     troop->AssembleToCenter();
     RunSeconds(0.6);
-    EXPECT_LT(spread(), before * 0.8f) << "the crowd drew together";
+    // A row of ten soldiers 0.16 m wide packs shoulder to shoulder: about 4 m of the row's 5 m spread.
+    EXPECT_LT(spread(), before * 0.9f) << "the crowd drew together";
     for (const auto& p : troop->peoples) {
         EXPECT_FALSE(p->isMove) << "and stopped after half a second";
     }

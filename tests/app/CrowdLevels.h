@@ -1,0 +1,175 @@
+#pragma once
+
+#include <fstream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace app::testing {
+
+/// Small levels for crowd tests, built from the shipped templates: a start platform, one more platform
+/// (with enemies or a gate when asked), optionally the boss platform, and the carrier with its crowd.
+/// The level's platforms are named "Start", "Target" and "BossPlatform".
+class CrowdLevels {
+public:
+    explicit CrowdLevels(std::string assets) : assets_(std::move(assets)) {}
+
+    struct Spec {
+        int crowd = 10;
+        float startY = 2.0f;  ///< the start platform's height above the water (at 0)
+        int startCapacity = 30;
+        float targetY = 2.0f;
+        int targetCapacity = 10;
+        int enemies = 0;
+        /// A gate on the target: "" for none, else "Add", "Sub" or "Multiply" with `gateValue`.
+        std::string gate;
+        int gateValue = 0;
+        bool boss = false;  ///< a boss platform after the target
+        int bossHp = 10;
+    };
+
+    /// Writes the level to `path` and returns the path.
+    std::string Write(const Spec& spec, const std::string& path) const {
+        nlohmann::json level = {
+            {"name", "CrowdLevel"},
+            {"components",
+             {{{"type", "LevelItem"}, {"Player", "@Carrier"}, {"cameraStartTran", "@CameraStart"}}}},
+            {"children", nlohmann::json::array()}};
+        auto& children = level["children"];
+
+        nlohmann::json start = Platform("Start", spec.startY, spec.startCapacity, {"@Target"});
+        nlohmann::json target =
+            Platform("Target", spec.targetY, spec.targetCapacity,
+                     spec.boss ? nlohmann::json::array({"@BossPlatform"}) : nlohmann::json::array());
+        target["position"][2] = 8.0f;
+        if (spec.enemies > 0) {
+            target["children"].push_back(Enemies(spec.enemies));
+        }
+        if (!spec.gate.empty()) {
+            nlohmann::json gate = Template("platform_gate.json");
+            for (nlohmann::json& c : gate["children"]) {
+                if (c["name"] == "Gate") {
+                    for (nlohmann::json& comp : c["components"]) {
+                        if (comp["type"] == "MultipleArea") {
+                            comp["multipleType"] = spec.gate;
+                            comp["value"] = spec.gateValue;
+                        }
+                    }
+                    target["children"].push_back(c);
+                }
+            }
+        }
+        children.push_back(start);
+        children.push_back(target);
+        if (spec.boss) {
+            nlohmann::json boss = Template("boss_platform.json");
+            Rebase(boss, "BossPlatform");
+            boss["position"] = {0.0f, 1.0f, 22.0f};
+            for (nlohmann::json& c : boss["children"]) {
+                if (c["name"] == "Boss") {
+                    for (nlohmann::json& comp : c["components"]) {
+                        if (comp["type"] == "Boss") {
+                            comp["hp"] = spec.bossHp;
+                        }
+                    }
+                }
+            }
+            children.push_back(boss);
+        }
+        children.push_back(Carrier(spec.crowd, spec.startY));
+        children.push_back({{"name", "CameraStart"}, {"position", {0, 14, -9}}, {"rotation", {50, 0, 0}}});
+        std::ofstream(path) << level.dump(1);
+        return path;
+    }
+
+private:
+    nlohmann::json Template(const std::string& name) const {
+        std::ifstream in(assets_ + "/templates/" + name);
+        return nlohmann::json::parse(in);
+    }
+
+    /// In-template references ("@", "@Boss/Model") made to point into the copy named `name`.
+    static void Rebase(nlohmann::json& node, const std::string& name) {
+        if (node.is_string()) {
+            const std::string s = node.get<std::string>();
+            if (!s.empty() && s[0] == '@') {
+                node = s == "@" ? "@" + name : "@" + name + "/" + s.substr(1);
+            }
+        } else if (node.is_structured()) {
+            for (auto& child : node) {
+                Rebase(child, name);
+            }
+        }
+    }
+
+    nlohmann::json Platform(const std::string& name, float y, int capacity, nlohmann::json neighbours) const {
+        nlohmann::json p = Template("platform.json");
+        Rebase(p, name);
+        p["name"] = name;
+        p["position"] = {0.0f, y, 0.0f};
+        for (nlohmann::json& comp : p["components"]) {
+            if (comp["type"] == "Platform") {
+                comp["maxVolume"] = capacity;
+                comp["_platforms"] = std::move(neighbours);
+            }
+        }
+        return p;
+    }
+
+    nlohmann::json Enemies(int count) const {
+        nlohmann::json group = Template("platform_enemies.json");
+        for (nlohmann::json& c : group["children"]) {
+            if (c["name"] == "Enemies") {
+                nlohmann::json one = c["children"][0];
+                c["children"] = nlohmann::json::array();
+                for (int i = 0; i < count; ++i) {
+                    one["name"] = "Enemy" + std::to_string(i + 1);
+                    one["position"] = Ring(i, 0.35f);
+                    c["children"].push_back(one);
+                }
+                return c;
+            }
+        }
+        return {};
+    }
+
+    nlohmann::json Carrier(int crowd, float y) const {
+        nlohmann::json carrier = Template("carrier.json");
+        Rebase(carrier, "Carrier");
+        carrier["position"] = {0.0f, y + 0.05f, 0.0f};
+        nlohmann::json soldier = Template("soldier.json");
+        nlohmann::json kept = nlohmann::json::array();
+        for (nlohmann::json& c : carrier["children"]) {
+            if (c.value("tag", "") != "People") {
+                kept.push_back(c);
+            }
+        }
+        for (int i = 0; i < crowd; ++i) {
+            soldier["name"] = "Soldier" + std::to_string(i + 1);
+            soldier["position"] = Ring(i, 0.33f);
+            kept.push_back(soldier);
+        }
+        carrier["children"] = kept;
+        return carrier;
+    }
+
+    /// Soldiers on rings around the centre, one soldier width apart.
+    static nlohmann::json Ring(int i, float spacing) {
+        if (i == 0) {
+            return {0.0f, 0.02f, 0.0f};
+        }
+        int ring = 1;
+        int first = 1;
+        while (i >= first + 6 * ring) {
+            first += 6 * ring;
+            ++ring;
+        }
+        const float angle = 6.2831853f * static_cast<float>(i - first) / static_cast<float>(6 * ring);
+        const float r = spacing * static_cast<float>(ring);
+        return {r * std::sin(angle), 0.02f, r * std::cos(angle)};
+    }
+
+    std::string assets_;
+};
+
+}  // namespace app::testing

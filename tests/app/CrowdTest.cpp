@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "CrowdLevels.h"
+#include "LevelPlay.h"
+#include "engine/core/Layers.h"
+#include "engine/core/MathUtil.h"
+#include "engine/core/Node.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "game/control/CarrierGround.h"
+#include "game/control/Player.h"
+#include "game/core/GameState.h"
+#include "game/encounters/EnemyGroup.h"
+#include "game/troops/People.h"
+#include "game/troops/PeopleTroops.h"
+
+namespace app::testing {
+namespace {
+
+const std::string kAssets = TIDEHOP_TEST_ASSETS_DIR;
+
+class CrowdTest : public ::testing::Test {
+protected:
+    std::string Level(const CrowdLevels::Spec& spec) {
+        const std::string path = ::testing::TempDir() + "crowd_" +
+                                 std::to_string(reinterpret_cast<uintptr_t>(this)) + "_" +
+                                 std::to_string(levels_++) + ".json";
+        return CrowdLevels(kAssets).Write(spec, path);
+    }
+
+    static PlaytestDriver::Settings Route(std::vector<int> route, double waitSeconds = 3.0) {
+        PlaytestDriver::Settings s;
+        s.route = std::move(route);
+        s.resultWaitSeconds = waitSeconds;
+        s.maxSeconds = 60.0;
+        return s;
+    }
+
+    int levels_ = 0;
+};
+
+/// How far each standing soldier's feet are from the platform surface under it, frame by frame.
+class FeetProbe {
+public:
+    void operator()(th::Scene& scene, long long frame) {
+        auto* player = scene.FindFirst<game::Player>();
+        auto* ground = player ? player->GetComponent<game::CarrierGround>() : nullptr;
+        if (!ground || !ground->Ground()) {
+            return;  // In the air: riders are held to the carrier exactly (tested with the troop).
+        }
+        std::vector<game::People*> soldiers;
+        scene.FindAll<game::People>(soldiers);
+        th::PhysicsWorld& physics = scene.Service<th::PhysicsWorld>();
+        // Surfaces where the frame drew them: platforms moved by code since the last step included.
+        physics.SyncTransforms();
+        for (game::People* soldier : soldiers) {
+            if (!soldier->IsLive() || !soldier->GetNode().ActiveInHierarchy()) {
+                continue;
+            }
+            const glm::vec3 p = soldier->GetTransform().Position();
+            physics.RaycastAll(p + th::kUp, -th::kUp, 3.0f, th::Layers::Mask({"Platform"}), hits_,
+                               th::TriggerQuery::Ignore);
+            for (const th::RaycastHit& hit : hits_) {
+                if (hit.collider->GetNode().CompareTag("Platform")) {
+                    const float feet = p.y - hit.point.y;
+                    worst = std::max(worst, std::fabs(feet));
+                    ++samples;
+                    break;
+                }
+            }
+        }
+    }
+
+    float worst = 0.0f;
+    long long samples = 0;
+
+private:
+    std::vector<th::RaycastHit> hits_;
+};
+
+// The count at a landing is the arithmetic of the rules, whatever the height of the platform the jump
+// started from (a higher start is a longer fall, a lower one a climb).
+TEST_F(CrowdTest, LandingCountsFollowTheRulesWhateverTheJump) {
+    struct Case {
+        int crowd, enemies, capacity;
+        bool released;
+        int crowdAfter;  // at the release, or at the end when the platform sank
+        const char* result;
+    };
+    const Case cases[] = {
+        {15, 4, 10, false, 11, "Over"},  // |15 - 4| = 11 > 10: sinks during the fight
+        {15, 8, 10, true, 7, "None"},    // 7 fit: held at full load, released after the fight
+        {11, 1, 10, true, 10, "None"},   // 10 survivors fit exactly
+        {10, 0, 10, true, 10, "None"},   // exactly full
+        {11, 0, 10, false, 11, "Over"},  // one too many
+        {6, 6, 20, false, 0, "Over"},    // not outnumbered: the fight is lost
+    };
+    for (const float startY : {0.6f, 2.0f, 6.0f}) {
+        for (const Case& c : cases) {
+            CrowdLevels::Spec spec;
+            spec.crowd = c.crowd;
+            spec.enemies = c.enemies;
+            spec.targetCapacity = c.capacity;
+            spec.startY = startY;
+            spec.startCapacity = 40;
+            const RunReport r = PlayLevel(kAssets, Level(spec), Route({0}, 12.0));
+            const std::string label = std::to_string(c.crowd) + " on " + std::to_string(c.capacity) +
+                                      " with " + std::to_string(c.enemies) + ", from " +
+                                      std::to_string(startY);
+            ASSERT_EQ(r.landings.size(), 2u) << label;
+            EXPECT_EQ(r.landings[0].crowd, c.crowd) << label;
+            EXPECT_TRUE(r.landings[0].released) << label;
+            EXPECT_EQ(r.landings[1].released, c.released) << label;
+            EXPECT_EQ(r.landings[1].crowd, c.crowdAfter) << label;
+            EXPECT_EQ(r.result, c.result) << label;
+        }
+    }
+}
+
+// Soldiers and enemies stand on the surface under them: idling, on a platform rising empty or settling
+// under its load, after landings from high and low, during a fight, and on a platform that sinks.
+TEST_F(CrowdTest, FeetStayOnTheSurface) {
+    struct Case {
+        const char* what;
+        float startY;
+        int crowd, enemies, capacity;
+        double idle;
+    };
+    const Case cases[] = {
+        {"ten seconds idle on the start platform", 2.0f, 10, 0, 10, 10.0},
+        {"a landing from high, then a fight", 6.0f, 12, 4, 20, 0.0},
+        {"a landing from low onto a platform that settles", 0.6f, 15, 0, 20, 0.0},
+        {"a platform that sinks under the crowd", 2.0f, 14, 0, 10, 0.0},
+    };
+    for (const Case& c : cases) {
+        CrowdLevels::Spec spec;
+        spec.crowd = c.crowd;
+        spec.enemies = c.enemies;
+        spec.targetCapacity = c.capacity;
+        spec.startY = c.startY;
+        spec.startCapacity = 40;
+        FeetProbe probe;
+        PlaytestDriver::Settings s = Route({0});
+        s.idleBeforeFirstAim = c.idle;
+        s.afterFrame = std::ref(probe);
+        PlayLevel(kAssets, Level(spec), s);
+        EXPECT_GT(probe.samples, 1000) << c.what;
+        EXPECT_LE(probe.worst, 0.03f) << c.what;
+    }
+}
+
+// The count shortly after the start only counts: the crowd is released once, and an aim made at once
+// after the start tap is a jump the player cannot interrupt by aiming again in the air.
+TEST_F(CrowdTest, TheStartCountNeverReleasesTheCrowdAgain) {
+    CrowdLevels::Spec spec;
+    spec.crowd = 5;
+    spec.targetCapacity = 20;
+    int releases = 0;
+    bool operable = false;
+    bool aimableInTheAir = false;
+    PlaytestDriver::Settings s = Route({0});
+    s.afterFrame = [&](th::Scene& scene, long long) {
+        auto* player = scene.FindFirst<game::Player>();
+        if (!player) {
+            return;
+        }
+        if (player->isCanOperated && !operable) {
+            ++releases;
+        }
+        operable = player->isCanOperated;
+        auto* ground = player->GetComponent<game::CarrierGround>();
+        aimableInTheAir |= ground && ground->IsAirborne() && player->isCanOperated;
+    };
+    const RunReport r = PlayLevel(kAssets, Level(spec), s);
+    ASSERT_EQ(r.landings.size(), 2u);
+    EXPECT_EQ(releases, 2) << "once on the start platform, once on the target";
+    EXPECT_FALSE(aimableInTheAir);
+}
+
+// A crowd that reaches the boss with nobody left has lost: the boss wins at once.
+TEST_F(CrowdTest, AnEmptyCrowdAtTheBossLoses) {
+    CrowdLevels::Spec spec;
+    spec.crowd = 5;
+    spec.gate = "Sub";
+    spec.gateValue = 5;
+    spec.boss = true;
+    const RunReport r = PlayLevel(kAssets, Level(spec), Route({0, 0}, 30.0));
+    EXPECT_EQ(r.result, "Over");
+    EXPECT_LT(r.seconds, 5.0) << "decided on arrival, not after a wait";
+    EXPECT_EQ(r.crowd, 0);
+}
+
+// Survivors a platform cannot carry sink it once the fight is over: the allowance holds during the fight
+// only. 12 land on a platform for 10 with 1 enemy, high enough that the fight ends before it goes under.
+TEST_F(CrowdTest, SurvivorsThePlatformCannotCarrySinkIt) {
+    CrowdLevels::Spec spec;
+    spec.crowd = 12;
+    spec.enemies = 1;
+    spec.targetCapacity = 10;
+    spec.targetY = 8.0f;
+    const RunReport r = PlayLevel(kAssets, Level(spec), Route({0}, 30.0));
+    ASSERT_EQ(r.landings.size(), 2u);
+    EXPECT_FALSE(r.landings[1].released);
+    EXPECT_EQ(r.landings[1].crowd, 11);
+    EXPECT_EQ(r.result, "Over");
+}
+
+}  // namespace
+}  // namespace app::testing
