@@ -131,6 +131,22 @@ int RunWindow(const WindowPlan& plan, std::ostream& err) {
         Uint64 last = SDL_GetPerformanceCounter();
         long long frame = 0;
         for (;;) {
+            // In the background the game stops whole: no frames, no sound, progress on disk; back
+            // in front it goes on from the same instant, as if no time had passed.
+            if (!plan.frames && session.Suspended()) {
+                if (installs.audio) {
+                    installs.audio->SetPaused(true);
+                }
+                th::Services::GetPrefs().Commit();
+                const bool resumed = session.WaitWhileSuspended();
+                if (installs.audio) {
+                    installs.audio->SetPaused(false);
+                }
+                last = SDL_GetPerformanceCounter();
+                if (!resumed) {
+                    break;
+                }
+            }
             session.SyncScreenSize();
             double dt = 1.0 / 60.0;
             if (!plan.frames) {
