@@ -88,13 +88,16 @@ TEST_F(ScreenshotTest, LoadLabelsAndGateSignsAreDrawnAtTheirPlatforms) {
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load(png.string().c_str(), &w, &h, &channels, 3);
     ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
-    // Share of near-white pixels in a box of +-dx, +-dy pixels around a point.
+    // Share of light grey pixels (white text under the guide page's tint) in a box of +-dx, +-dy
+    // pixels around a point; the wood, the water and the ripples under a label are all coloured.
     auto lightShare = [&](int cx, int cy, int dx, int dy) {
         int light = 0, all = 0;
         for (int y = std::max(0, cy - dy); y <= std::min(h - 1, cy + dy); ++y) {
             for (int x = std::max(0, cx - dx); x <= std::min(w - 1, cx + dx); ++x) {
                 const stbi_uc* p = pixels + (static_cast<ptrdiff_t>(y) * w + x) * 3;
-                light += (p[0] > 215 && p[1] > 215 && p[2] > 215) ? 1 : 0;
+                const int low = std::min({p[0], p[1], p[2]});
+                const int high = std::max({p[0], p[1], p[2]});
+                light += (low > 170 && high - low < 30) ? 1 : 0;
                 ++all;
             }
         }
