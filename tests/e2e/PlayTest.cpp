@@ -245,12 +245,15 @@ protected:
     /// Waits until the analytics file reports `level` finished (won or lost); true when it was won.
     std::optional<bool> WaitForEnd(const fs::path& dataDir, int level, std::chrono::seconds limit) const {
         const std::string tag = "\"level\":\"" + std::to_string(level) + "\"";
-        for (auto waited = 0ms; waited < limit; waited += 200ms) {
+        for (auto waited = 0ms;; waited += 200ms) {
             std::istringstream lines(ReadFile(dataDir / "analytics.jsonl"));
             for (std::string line; std::getline(lines, line);) {
                 if (line.find("level_finished") != std::string::npos && line.find(tag) != std::string::npos) {
                     return line.find("\"completed\":true") != std::string::npos;
                 }
+            }
+            if (waited >= limit) {
+                break;
             }
             std::this_thread::sleep_for(200ms);
         }
@@ -263,6 +266,23 @@ protected:
             if (entry.path().extension() == ".png") {
                 return entry.path();
             }
+        }
+        return std::nullopt;
+    }
+
+    /// The middle button saves what the window shows; the picture is moved to `name` in the test's
+    /// folder and the window (which a capture asks to grow) is put back to its size.
+    std::optional<Picture> TakePicture(const GameWindow& game, const fs::path& dataDir,
+                                       const std::string& name) const {
+        game.MiddleClick(GameWindow::kWidth * 0.5, GameWindow::kHeight - 10);
+        std::this_thread::sleep_for(400ms);
+        game.Resize();
+        for (int tries = 0; tries < 20; ++tries) {
+            if (const std::optional<fs::path> shot = SavedScreenshot(dataDir)) {
+                fs::rename(*shot, dir_ / name);
+                return Picture::Load(dir_ / name);
+            }
+            std::this_thread::sleep_for(100ms);
         }
         return std::nullopt;
     }
@@ -284,6 +304,8 @@ constexpr double kButtonY = 800.0 * 0.75;
 
 TEST_F(PlayTest, ATutorialAndLevelOneWonByMouseAreSavedAndShownAfterARelaunch) {
     const fs::path data = dir_ / "player";
+    std::optional<Picture> winPage;
+    std::vector<Picture> fight;
     {
         GameWindow game(data);
         ASSERT_TRUE(game.Open()) << "the game window did not appear";
@@ -304,11 +326,9 @@ TEST_F(PlayTest, ATutorialAndLevelOneWonByMouseAreSavedAndShownAfterARelaunch) {
         ASSERT_TRUE(tutorial.has_value()) << "the tutorial never ended\n" << ReadFile(data / "tidehop.log");
         ASSERT_TRUE(*tutorial) << "the tutorial was lost";
 
-        // The win page comes 2 s after the end; the middle button saves what the window shows.
+        // The win page comes 2 s after the end.
         std::this_thread::sleep_for(3500ms);
-        game.MiddleClick(kButtonX, 300);
-        std::this_thread::sleep_for(1s);
-        game.Resize();
+        winPage = TakePicture(game, data, "win-page.png");
         std::this_thread::sleep_for(1s);
         game.Tap(kButtonX, kButtonY);
 
@@ -319,6 +339,14 @@ TEST_F(PlayTest, ATutorialAndLevelOneWonByMouseAreSavedAndShownAfterARelaunch) {
         game.Jump(41.19);
         std::this_thread::sleep_for(3500ms);
         game.Jump(-14.04);
+        // Pictures of the boss fight, until it ends.
+        std::this_thread::sleep_for(2s);
+        for (int i = 0; i < 10 && !WaitForEnd(data, 1, 0s); ++i) {
+            if (std::optional<Picture> shot = TakePicture(game, data, "fight" + std::to_string(i) + ".png")) {
+                fight.push_back(std::move(*shot));
+            }
+            std::this_thread::sleep_for(300ms);
+        }
         const std::optional<bool> level1 = WaitForEnd(data, 1, 60s);
         ASSERT_TRUE(level1.has_value()) << "level 1 never ended\n" << ReadFile(data / "tidehop.log");
         ASSERT_TRUE(*level1) << "level 1 was lost";
@@ -335,10 +363,27 @@ TEST_F(PlayTest, ATutorialAndLevelOneWonByMouseAreSavedAndShownAfterARelaunch) {
     EXPECT_EQ(*level, 2) << "two won levels, two presses of NEXT";
     EXPECT_GE(*coins, 20) << "each win page pays its reward";
 
+    // The boss bar (red, under the HUD) shrinks during the fight: its red share falls from picture to
+    // picture, never rising (a little slack for the hit flashes and the font).
+    std::vector<double> bar;
+    for (const Picture& shot : fight) {
+        bar.push_back(shot.Share(0.16, 0.125, 0.84, 0.16,
+                                 [](int r, int g, int b) { return r > 170 && g < 100 && b < 100; }));
+    }
+    std::string shares;
+    for (double b : bar) {
+        shares += std::to_string(b) + " ";
+    }
+    std::erase_if(bar, [](double b) { return b < 0.02; });
+    ASSERT_GE(bar.size(), 2u) << "the bar was seen in fewer than two pictures of the fight: " << shares;
+    EXPECT_LT(bar.back(), bar.front() - 0.05) << "the bar did not shrink: " << shares;
+    for (size_t i = 1; i < bar.size(); ++i) {
+        EXPECT_LE(bar[i], bar[i - 1] + 0.02) << "the bar grew: " << shares;
+    }
+
     // The win page as the player saw it: its dark green tint over the picture and the yellow button.
-    const std::optional<fs::path> shot = SavedScreenshot(data);
-    ASSERT_TRUE(shot.has_value()) << "the middle button saved no screenshot";
-    const Picture page = Picture::Load(*shot);
+    ASSERT_TRUE(winPage.has_value()) << "the middle button saved no screenshot";
+    const Picture& page = *winPage;
     ASSERT_GT(page.width, 0);
     EXPECT_GT(page.Share(0.05, 0.35, 0.95, 0.45, [](int r, int g, int b) { return g > r + 10 && g > b; }),
               0.5)
