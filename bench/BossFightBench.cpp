@@ -2,21 +2,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <memory>
 #include <vector>
 
 #include "AllocationCounter.h"
-#include "app/App.h"
-#include "engine/anim/Animator.h"
-#include "engine/core/Layers.h"
+#include "GroundScene.h"
 #include "engine/core/Scene.h"
-#include "engine/core/TemplateLibrary.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/PhysicsConfig.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/MemoryPrefs.h"
-#include "engine/platform/Services.h"
-#include "game/core/GameState.h"
 #include "game/encounters/Boss.h"
 #include "game/encounters/FightSystem.h"
 #include "game/troops/PeopleTroops.h"
@@ -26,53 +17,24 @@ namespace {
 // A boss fight of the shipped boss and soldier templates: 300 soldiers against a boss with health enough
 // to outlast the measurement, so every measured frame is the fight itself (one soldier and one health
 // point go every half second).
-struct BossFight {
-    th::MemoryPrefs prefs;
-    std::unique_ptr<th::TemplateLibrary> library;
-    std::unique_ptr<th::Scene> scene;
+struct BossFight : bench::GroundScene {
     game::PeopleTroops* troops = nullptr;
     game::Boss* boss = nullptr;
 
     explicit BossFight(int soldiers) {
-        th::Services::SetPrefs(&prefs);
-        app::RegisterAllComponents();
-        const std::string assets = app::AssetsRoot("");
-        std::vector<std::string> errors;
-        th::LoadPhysicsConfig(assets + "/physics.json", errors);
-        library = std::make_unique<th::TemplateLibrary>(assets);
-        th::TemplateLibrary::SetDefault(library.get());
-        th::Animator::SetAssetsRoot(assets);
-        scene = std::make_unique<th::Scene>();
-        scene->MakeActive();
-        game::GameState::GameStart();
-
-        scene->CreateNode("FightSystem")->AddComponent<game::FightSystem>();
-        th::Node* ground = scene->CreateNode("Ground");
-        ground->SetTag("Platform");
-        ground->SetLayer(th::Layers::IndexOf("Platform"));
-        ground->GetTransform().SetPosition({0, -0.5f, 0});
-        ground->AddComponent<th::BoxCollider>()->SetSize({40, 1, 40});
-
-        th::TemplateRef bossTemplate = library->Load("templates/boss.json", errors);
-        th::TemplateRef carrierTemplate = library->Load("templates/carrier.json", errors);
-        if (!bossTemplate || !carrierTemplate) {
+        th::Node* bossNode = Spawn("templates/boss.json", {0, 0, 0});
+        th::Node* carrier = Spawn("templates/carrier.json", {0, 0, -8});
+        if (!bossNode || !carrier) {
             return;
         }
-        boss = bossTemplate.Instantiate(*scene, {0, 0, 0}, glm::quat(1, 0, 0, 0))->GetComponent<game::Boss>();
+        boss = bossNode->GetComponent<game::Boss>();
         boss->hp = 100000.0f;
-        troops = carrierTemplate.Instantiate(*scene, {0, 0, -8}, glm::quat(1, 0, 0, 0))
-                     ->GetComponent<game::PeopleTroops>();
+        troops = carrier->GetComponent<game::PeopleTroops>();
         scene->RunFrames(2);
         troops->MultiplePeople(soldiers);
         scene->RunFrames(30);
         troops->Attack(&boss->GetNode());
         scene->RunFrames(240);  // the crowd reaches the boss and the exchange is under way
-    }
-    ~BossFight() {
-        scene.reset();
-        th::TemplateLibrary::SetDefault(nullptr);
-        th::Services::SetPrefs(nullptr);
-        game::GameState::GameNone();
     }
 };
 

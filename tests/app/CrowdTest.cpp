@@ -153,6 +153,27 @@ TEST_F(CrowdTest, FeetStayOnTheSurface) {
     }
 }
 
+// The same on the shipped levels, on a winning and a losing route each: gates, fights, the pin meter,
+// sinking platforms and the boss fight.
+TEST_F(CrowdTest, FeetStayOnTheSurfaceThroughTheShippedLevels) {
+    struct Case {
+        const char* level;
+        std::vector<int> route;
+    };
+    const Case cases[] = {{"guide.json", {0, 0}},        {"guide.json", {1, 0}},    {"level1.json", {0, 1, 0}},
+                          {"level1.json", {0, 0, 0}},    {"level2.json", {1, 1, 0}}, {"level2.json", {0, 0, 0}},
+                          {"level3.json", {0, 0, 0, 0}}, {"level3.json", {1}}};
+    for (const Case& c : cases) {
+        FeetProbe probe;
+        PlaytestDriver::Settings s = Route(c.route, 30.0);
+        s.afterFrame = std::ref(probe);
+        const RunReport r = PlayLevel(kAssets, kAssets + "/levels/" + c.level, s);
+        EXPECT_NE(r.result, "None") << c.level;
+        EXPECT_GT(probe.samples, 100) << c.level;
+        EXPECT_LE(probe.worst, 0.03f) << c.level;
+    }
+}
+
 // The count shortly after the start only counts: the crowd is released once, and an aim made at once
 // after the start tap is a jump the player cannot interrupt by aiming again in the air.
 TEST_F(CrowdTest, TheStartCountNeverReleasesTheCrowdAgain) {

@@ -237,7 +237,7 @@ TEST_F(RunCommandTest, ALevelThatDoesNotLoadExitsTwoWithEveryProblem) {
          [](nlohmann::json& l) {
              Child(l, "Start")["components"].push_back({{"type", "Sail"}});
          },
-         ": /children/0/components/4/type: unknown component 'Sail'"},
+         ": /children/0/components/3/type: unknown component 'Sail'"},
         {"unknown field", [](nlohmann::json& l) { Child(l, "Start")["components"][0]["capacity"] = 5; },
          ": /children/0/components/0/capacity: unknown field 'capacity'"},
         {"dangling neighbour",

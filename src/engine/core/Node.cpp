@@ -43,6 +43,7 @@ Component* Node::AttachComponent(std::unique_ptr<Component> component, unsigned 
     c->node_ = this;
     c->hookMask_ = hookMask;
     components_.push_back(std::move(component));
+    ++componentsVersion_;
     scene_.RegisterComponent(c);
     scene_.ActivateComponent(c);
     return c;

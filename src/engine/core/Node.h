@@ -71,6 +71,8 @@ public:
     T* GetComponentInParent() const;
 
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+    /// Increases whenever a component is added to or removed from this node.
+    unsigned ComponentsVersion() const { return componentsVersion_; }
 
 private:
     friend class Scene;
@@ -90,6 +92,7 @@ private:
     bool destroying_ = false;
     size_t storageIndex_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
+    unsigned componentsVersion_ = 0;
 };
 
 template <class T>

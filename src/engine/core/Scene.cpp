@@ -347,6 +347,7 @@ void Scene::ProcessDestroys() {
             if (it != owner.components_.end()) {
                 FreeComponent(c);
                 owner.components_.erase(it);
+                ++owner.componentsVersion_;
             }
         }
         std::vector<Node*> nodes;

@@ -121,8 +121,18 @@ Collider* NodeProxy::ColliderOf(const btCollisionObject& object, int childIndex)
                : nullptr;
 }
 
+uint64_t NodeProxy::ChainStamp() const {
+    uint64_t h = 1469598103934665603ull;
+    for (const Transform* t = &node_.GetTransform(); t; t = t->Parent()) {
+        h = (h ^ t->Version()) * 1099511628211ull;
+        h = (h ^ static_cast<uint64_t>(reinterpret_cast<uintptr_t>(t))) * 1099511628211ull;
+    }
+    return h;
+}
+
 bool NodeProxy::Build(btDiscreteDynamicsWorld& world, const std::array<uint32_t, 32>& layerMasks) {
     pose_ = ComputeNodePose(node_);
+    stamp_ = ChainStamp();
     layer_ = node_.Layer();
     if (!Finite(pose_)) {
         if (!badPoseLogged_) {
@@ -236,6 +246,11 @@ bool NodeProxy::Build(btDiscreteDynamicsWorld& world, const std::array<uint32_t,
         o.setUserIndex(static_cast<int>(i));
         o.setUserIndex2((c->isTrigger_ ? kRoleTrigger : 0) | (body ? kRoleHasBody : 0));
         world.addCollisionObject(&o, group, mask);
+        if (!c->isTrigger_) {
+            // Static ground sleeps, as Bullet's own static bodies do: a resting body on it then costs
+            // no narrow phase at all. Moving it by code wakes what touches it (see Sync).
+            o.setActivationState(ISLAND_SLEEPING);
+        }
         c->carrier_ = &o;
     }
     built_ = true;
@@ -273,13 +288,38 @@ void NodeProxy::PlaceOwnObjects(btDiscreteDynamicsWorld& world, bool includeSoli
         if (c->object_ && (includeSolids || c->isTrigger_)) {
             c->object_->setWorldTransform(ToBt(ColliderPosition(*c), pose_.rotation));
             world.updateSingleAabb(c->object_.get());
+            if (!c->isTrigger_) {
+                WakeTouching(world, *c->object_);
+            }
+        }
+    }
+}
+
+void NodeProxy::WakeTouching(btDiscreteDynamicsWorld& world, const btCollisionObject& object) {
+    btDispatcher& dispatcher = *world.getDispatcher();
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* other = m->getBody0() == &object   ? m->getBody1()
+                                         : m->getBody1() == &object ? m->getBody0()
+                                                                    : nullptr;
+        if (other && !other->isStaticOrKinematicObject() && !other->isActive()) {
+            const_cast<btCollisionObject*>(other)->activate(true);
         }
     }
 }
 
 NodeProxy::SyncResult NodeProxy::Sync(btDiscreteDynamicsWorld& world) {
+    if (node_.Layer() != layer_) {
+        return SyncResult::NeedsRebuild;
+    }
+    const uint64_t stamp = ChainStamp();
+    if (stamp == stamp_) {
+        return SyncResult::Unchanged;
+    }
+    stamp_ = stamp;
     const NodePose now = ComputeNodePose(node_);
-    if (node_.Layer() != layer_ || now.scale != pose_.scale) {
+    if (now.scale != pose_.scale) {
         return SyncResult::NeedsRebuild;
     }
     if (now.position == pose_.position && now.rotation == pose_.rotation) {
@@ -310,9 +350,9 @@ NodeProxy::SyncResult NodeProxy::Sync(btDiscreteDynamicsWorld& world) {
     return SyncResult::Teleported;
 }
 
-void NodeProxy::WriteBack(btDiscreteDynamicsWorld& world) {
+bool NodeProxy::WriteBack(btDiscreteDynamicsWorld& world) {
     if (!HasDynamicBody() || !body->rigid_->isActive()) {
-        return;
+        return false;
     }
     const btTransform& t = body->rigid_->getWorldTransform();
     const RigidbodyConstraints c = body->constraints_;
@@ -342,7 +382,9 @@ void NodeProxy::WriteBack(btDiscreteDynamicsWorld& world) {
     // What the node now reports is the pose to compare with before the next step, so that rounding
     // through a parent's inverse does not read as a move by code.
     pose_ = ComputeNodePose(node_);
+    stamp_ = ChainStamp();
     PlaceOwnObjects(world, false);
+    return true;
 }
 
 void NodeProxy::RefreshBodyBounds(btDiscreteDynamicsWorld& world) {

@@ -62,8 +62,9 @@ public:
     /// Before a step: teleports the objects when the node was moved by code since the last step.
     /// A new scale or layer needs a rebuild, which the caller does.
     SyncResult Sync(btDiscreteDynamicsWorld& world);
-    /// After a step: a dynamic body's pose goes to the node; triggers riding on it follow.
-    void WriteBack(btDiscreteDynamicsWorld& world);
+    /// After a step: a dynamic body's pose goes to the node; triggers riding on it follow. True when a
+    /// pose was written (the body is awake).
+    bool WriteBack(btDiscreteDynamicsWorld& world);
     /// Brings a moved dynamic body's broadphase bounds up to its pose after the step.
     void RefreshBodyBounds(btDiscreteDynamicsWorld& world);
 
@@ -78,14 +79,22 @@ public:
     std::vector<Collider*> colliders;  ///< Enabled colliders, ascending id.
     std::vector<Collider*> solids;     ///< The body's solid colliders, in compound child order (while built).
     unsigned listenMask = 0;           ///< kHookTrigger / kHookCollision of the node's components.
+    unsigned listenVersion = ~0u;      ///< The node's components version `listenMask` was taken at.
     bool dirty = false;                ///< Waiting in the world's rebuild list.
 
 private:
     glm::vec3 ColliderPosition(const Collider& c) const;
     void PlaceOwnObjects(btDiscreteDynamicsWorld& world, bool includeSolids);
+    /// Wakes every sleeping dynamic body in contact with `object` (a static collider that was moved).
+    static void WakeTouching(btDiscreteDynamicsWorld& world, const btCollisionObject& object);
+
+    /// A fingerprint of the node's placement chain (each transform and its version, up to the root):
+    /// unchanged, the node has not moved, and its pose need not be composed again.
+    uint64_t ChainStamp() const;
 
     Node& node_;
     NodePose pose_;
+    uint64_t stamp_ = 0;
     int layer_ = 0;
     glm::vec3 comOffset_{0.0f};  // Body origin in the node's frame, scaled.
     bool built_ = false;

@@ -247,12 +247,13 @@ void PhysicsWorld::FlushForQuery() {
 void PhysicsWorld::SyncMoved(bool refreshListeners) {
     for (auto& owned : proxies_) {
         NodeProxy& p = *owned;
-        if (refreshListeners) {
+        if (refreshListeners && p.listenVersion != p.GetNode().ComponentsVersion()) {
             unsigned hooks = 0;
             for (const auto& c : p.GetNode().Components()) {
                 hooks |= c->HookMask();
             }
             p.listenMask = hooks & (kHookTrigger | kHookCollision);
+            p.listenVersion = p.GetNode().ComponentsVersion();
         }
         if (!p.Built()) {
             continue;
@@ -294,10 +295,14 @@ void PhysicsWorld::OnFixedStep() {
     const Clock::time_point bulletEnd = Clock::now();
     // 4. Dynamic bodies write their poses back; their broadphase bounds are refreshed when a query needs
     // them.
+    bool moved = false;
     for (auto& p : proxies_) {
-        p->WriteBack(*world_);
+        moved |= p->WriteBack(*world_);
     }
-    SyncMoved(false);
+    // Colliders on child nodes of a body that moved follow it now; with every body asleep, nothing did.
+    if (moved) {
+        SyncMoved(false);
+    }
     boundsStale_ = true;
     // 5. Trigger and contact hooks.
     tracker_.Collect(*dispatcher_, *broadphase_->getOverlappingPairCache());

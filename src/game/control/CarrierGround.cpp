@@ -15,14 +15,15 @@ namespace {
 
 constexpr const char* kPlatformLayer = "Platform";
 
-// The platform a collider belongs to: its own node or the nearest one above it with a platform.
+// The platform a collider tagged "Platform" belongs to: the nearest node at or above it with a platform
+// component, or the collider's own node for plain ground.
 th::Node* PlatformNodeOf(th::Collider& collider) {
     th::Node& node = collider.GetNode();
     if (!node.CompareTag("Platform")) {
         return nullptr;
     }
     BasePlatform* platform = node.GetComponentInParent<BasePlatform>();
-    return platform ? &platform->GetNode() : nullptr;
+    return platform ? &platform->GetNode() : &node;
 }
 
 }  // namespace

@@ -26,6 +26,10 @@ float UniformInclusive(float lo, float hi) {
     return dist(GameRandom::Engine());
 }
 
+// Metres between two new soldiers' bodies, and the spacing when the crowd has nobody to measure.
+constexpr float kSpawnGap = 0.02f;
+constexpr float kDefaultSpacing = 0.32f;
+
 // Crowd sizes are 32-bit signed values; their difference wraps rather than being undefined.
 int32_t WrappingSub(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
@@ -93,10 +97,29 @@ void PeopleTroops::AutoSetRadis(int32_t count) {
 void PeopleTroops::Creat(int32_t num) {
     AutoSetRadis(num);
     const glm::vec3 p = GetTransform().Position();
+    if (num > 0) {
+        // Two bodies never appear in one place: each new soldier takes the free spot nearest to its
+        // random point, so the crowd grows without a burst of overlapping bodies flying apart.
+        float spacing = 0.0f;
+        for (const th::Ref<People>& ref : peoples) {
+            if (const People* people = ref.Get()) {
+                spacing = std::max(spacing, 2.0f * people->FootRadius());
+            }
+        }
+        _spots.Reset(spacing > 0.0f ? spacing + kSpawnGap : kDefaultSpacing);
+        for (const th::Ref<People>& ref : peoples) {
+            if (const People* people = ref.Get()) {
+                const glm::vec3 at = people->GetTransform().Position();
+                _spots.Add(glm::vec2(at.x, at.z));
+            }
+        }
+    }
     for (int32_t i = 0; i < num; ++i) {
         const float x = UniformInclusive(p.x - _radis, p.x + _radis);
         const float z = UniformInclusive(p.z - _radis, p.z + _radis);
-        th::Node* node = CreatPeople(glm::vec3(x, p.y, z), &GetNode());
+        const glm::vec2 spot = _spots.Nearest(glm::vec2(x, z));
+        _spots.Add(spot);
+        th::Node* node = CreatPeople(glm::vec3(spot.x, p.y, spot.y), &GetNode());
         if (!node) {
             break;  // The template is missing; every further copy would fail the same way.
         }

@@ -81,6 +81,44 @@ TEST_F(RigidbodyTest, AColliderOnAChildOfAFallingBodyKeepsUpWithItEveryStep) {
     EXPECT_LT(hitbox->GetTransform().Position().y, 9.5f) << "it fell 0.8 m";
 }
 
+// Resting bodies sleep (a still crowd costs next to nothing), and whatever moves under them wakes them:
+// ground moved by code, a velocity, a teleport of the body's parent.
+TEST_F(RigidbodyTest, RestingBodiesSleepAndWakeWhenTheirWorldMoves) {
+    Node* ground = MakeNode("Ground", glm::vec3(0, -0.5f, 0));
+    AddBox(ground, glm::vec3(10, 1, 10));
+    Node* carrier = MakeNode("Carrier", glm::vec3(0.0f));
+    std::vector<Rigidbody*> bodies;
+    for (int i = 0; i < 3; ++i) {
+        Node* n =
+            MakeNode("Box" + std::to_string(i), glm::vec3(2.0f * static_cast<float>(i), 0.25f, 0), carrier);
+        AddBox(n, glm::vec3(0.5f));
+        bodies.push_back(Add<Rigidbody>(n));
+    }
+    RunSteps(200);
+    for (const Rigidbody* b : bodies) {
+        ASSERT_TRUE(b->IsSleeping());
+    }
+
+    ground->GetTransform().SetLocalPosition(glm::vec3(0, -0.8f, 0));
+    RunSteps(1);
+    for (const Rigidbody* b : bodies) {
+        EXPECT_FALSE(b->IsSleeping()) << "the ground dropped away under it";
+    }
+    RunSteps(50);
+    for (const Rigidbody* b : bodies) {
+        EXPECT_NEAR(b->GetTransform().Position().y, -0.05f, 0.02f) << "fell onto the lowered ground";
+    }
+
+    RunSteps(200);
+    ASSERT_TRUE(bodies[0]->IsSleeping());
+    bodies[0]->SetVelocity(glm::vec3(1, 0, 0));
+    carrier->GetTransform().SetLocalPosition(glm::vec3(0, 0, 1));
+    RunSteps(1);
+    for (const Rigidbody* b : bodies) {
+        EXPECT_FALSE(b->IsSleeping()) << "an order or a move of the parent wakes it";
+    }
+}
+
 TEST_F(RigidbodyTest, ATeleportedDynamicBodyKeepsItsVelocity) {
     Node* n = MakeNode("Runner", glm::vec3(0.0f));
     AddSphere(n, 0.5f);

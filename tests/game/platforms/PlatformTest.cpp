@@ -115,6 +115,31 @@ TEST_F(PlatformTest, FirstCountAndLabelSeeWhoStandsThere) {
     EXPECT_NEAR(p->targetPos.y, 3.1f, 1e-4f);
 }
 
+TEST_F(PlatformTest, TheCountIsWhoIsHereNotWhereTheBodiesHappenToBe) {
+    Platform* p = MakeTen(1.0f, 3);
+    Platform* other = MakePlatform("Other", {10, 5, 0}, 10);
+    RunSeconds(0.25);
+    Player* carrier = MakeCarrier(p->GetTransform().Position() + glm::vec3(0, 0.05f, 0), 6);
+    auto* troops = carrier->GetComponent<PeopleTroops>();
+    p->Land(troops, {});
+    ASSERT_EQ(p->ScansPeopleNumber(), 9);
+
+    // Shoved bodies: three soldiers thrown onto the other platform and an enemy 5 m up in the air.
+    for (int i = 0; i < 3; ++i) {
+        troops->peoples[static_cast<size_t>(i)]->GetTransform().SetPosition({10.0f, 5.0f, 0.0f});
+    }
+    p->_enemyGroup->Peoples()[0]->GetTransform().SetPosition({0.0f, 10.0f, 0.0f});
+    scene.RunFrames(3);
+    EXPECT_EQ(p->ScansPeopleNumber(), 9) << "all of them stand here by the rules";
+    EXPECT_EQ(other->ScansPeopleNumber(), 0) << "nobody stands on a platform the crowd never reached";
+
+    troops->peoples[3]->Kill();
+    p->_enemyGroup->Peoples()[1]->Kill();
+    EXPECT_EQ(p->ScansPeopleNumber(), 7) << "the dead are not counted";
+    p->Exit();
+    EXPECT_EQ(p->ScansPeopleNumber(), 2) << "once the crowd jumps off, only the enemies left";
+}
+
 TEST_F(PlatformTest, LandingReleasesOnlyWhatItCanCarry) {
     struct Case {
         int crowd;

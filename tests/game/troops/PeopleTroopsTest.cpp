@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -60,11 +62,20 @@ TEST_F(PeopleTroopsTest, CreatSpreadsNewSoldiersBySizeAroundTheCentreThenRegroup
         troop->Creat(c.num);
         EXPECT_NEAR(troop->Radis(), c.radis, 1e-6f);
         ASSERT_EQ(troop->GetBaseCount(), 2 + c.num);
+        // Each soldier takes the free spot nearest its random point of the square: there when it is free,
+        // a spacing or so away when it is not, never overlapping another.
+        const float spacing = 2.0f * troop->peoples[0]->FootRadius();
+        const float reach = c.radis + spacing * std::max(1.0f, std::sqrt(static_cast<float>(c.num)));
         for (int i = 2; i < troop->GetBaseCount(); ++i) {
             People* p = troop->peoples[static_cast<size_t>(i)].Get();
             const glm::vec3 at = p->GetTransform().Position();
-            EXPECT_LE(std::abs(at.x - centre.x), c.radis + 1e-5f);
-            EXPECT_LE(std::abs(at.z - centre.z), c.radis + 1e-5f);
+            EXPECT_LE(std::abs(at.x - centre.x), reach);
+            EXPECT_LE(std::abs(at.z - centre.z), reach);
+            for (int j = 0; j < i; ++j) {
+                const glm::vec3 other = troop->peoples[static_cast<size_t>(j)]->GetTransform().Position();
+                EXPECT_GE(glm::length(glm::vec2(at.x - other.x, at.z - other.z)), spacing)
+                    << "soldiers " << j << " and " << i << " overlap";
+            }
             EXPECT_FLOAT_EQ(at.y, centre.y);
             EXPECT_EQ(p->GetNode().Parent(), &troop->GetNode());
             EXPECT_EQ(p->GetPeopleTroops(), troop);
