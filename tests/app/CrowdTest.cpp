@@ -15,6 +15,7 @@
 #include "game/control/Player.h"
 #include "game/core/GameState.h"
 #include "game/encounters/EnemyGroup.h"
+#include "game/platforms/Platform.h"
 #include "game/troops/People.h"
 #include "game/troops/PeopleTroops.h"
 
@@ -107,11 +108,25 @@ TEST_F(CrowdTest, LandingCountsFollowTheRulesWhateverTheJump) {
             spec.targetCapacity = c.capacity;
             spec.startY = startY;
             spec.startCapacity = 40;
-            const RunReport r = PlayLevel(kAssets, Level(spec), Route({0}, 12.0));
+            // The target's count in the frame of the landing: the crowd and the enemies on it (the soldiers
+            // it found; its `curCount` may be held at full load by the fight allowance).
+            int landingCount = -1;
+            PlaytestDriver::Settings settings = Route({0}, 12.0);
+            settings.afterFrame = [&landingCount](th::Scene& scene, long long) {
+                std::vector<game::Platform*> platforms;
+                scene.FindAll<game::Platform>(platforms);
+                for (game::Platform* p : platforms) {
+                    if (p->GetNode().Name() == "Target" && p->_isLand && landingCount < 0) {
+                        landingCount = p->_enemyGroup ? static_cast<int>(p->peoples.size()) : p->curCount;
+                    }
+                }
+            };
+            const RunReport r = PlayLevel(kAssets, Level(spec), settings);
             const std::string label = std::to_string(c.crowd) + " on " + std::to_string(c.capacity) +
                                       " with " + std::to_string(c.enemies) + ", from " +
                                       std::to_string(startY);
             ASSERT_EQ(r.landings.size(), 2u) << label;
+            EXPECT_EQ(landingCount, c.crowd + c.enemies) << label;
             EXPECT_EQ(r.landings[0].crowd, c.crowd) << label;
             EXPECT_TRUE(r.landings[0].released) << label;
             EXPECT_EQ(r.landings[1].released, c.released) << label;
@@ -160,8 +175,9 @@ TEST_F(CrowdTest, FeetStayOnTheSurfaceThroughTheShippedLevels) {
         const char* level;
         std::vector<int> route;
     };
-    const Case cases[] = {{"guide.json", {0, 0}},        {"guide.json", {1, 0}},    {"level1.json", {0, 1, 0}},
-                          {"level1.json", {0, 0, 0}},    {"level2.json", {1, 1, 0}}, {"level2.json", {0, 0, 0}},
+    const Case cases[] = {{"guide.json", {0, 0}},        {"guide.json", {1, 0}},
+                          {"level1.json", {0, 1, 0}},    {"level1.json", {0, 0, 0}},
+                          {"level2.json", {1, 1, 0}},    {"level2.json", {0, 0, 0}},
                           {"level3.json", {0, 0, 0, 0}}, {"level3.json", {1}}};
     for (const Case& c : cases) {
         FeetProbe probe;

@@ -344,7 +344,10 @@ NodeProxy::SyncResult NodeProxy::Sync(btDiscreteDynamicsWorld& world) {
             rb.setInterpolationWorldTransform(t);
             rb.activate(true);
         }
-        world.updateSingleAabb(&rb);
+        // A body without solid shapes touches nothing: its bounds need no broadphase update.
+        if (!solids.empty()) {
+            world.updateSingleAabb(&rb);
+        }
     }
     PlaceOwnObjects(world, true);
     return SyncResult::Teleported;

@@ -69,4 +69,14 @@ GLint GlProgram::Uniform(const char* name) const {
     return program_ != 0 ? glGetUniformLocation(program_, name) : -1;
 }
 
+void GlProgram::BindUniformBlock(const char* name, GLuint binding) const {
+    if (program_ == 0) {
+        return;
+    }
+    const GLuint index = glGetUniformBlockIndex(program_, name);
+    if (index != GL_INVALID_INDEX) {
+        glUniformBlockBinding(program_, index, binding);
+    }
+}
+
 }  // namespace th

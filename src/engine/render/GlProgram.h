@@ -22,6 +22,8 @@ public:
     void Use() const;
     /// -1 when the program has no such active uniform; setting -1 is a no-op in GL.
     GLint Uniform(const char* name) const;
+    /// Ties the uniform block `name` to buffer binding point `binding`; no-op when there is no such block.
+    void BindUniformBlock(const char* name, GLuint binding) const;
 
 private:
     GLuint program_ = 0;

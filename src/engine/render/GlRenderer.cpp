@@ -1,6 +1,8 @@
 #include "engine/render/GlRenderer.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string_view>
 
 #include "engine/platform/Log.h"
 #include "engine/render/Camera.h"
@@ -8,47 +10,114 @@
 
 namespace th {
 
-GlRenderer::GlRenderer(const std::string& fontPath) : ui_(fontPath) {}
+GlRenderer::GlRenderer(const std::string& fontPath, int samples) : ui_(fontPath) {
+    if (samples == kChooseSamples) {
+        samples = SoftwareRasteriser() ? 1 : 4;
+    }
+    GLint most = 1;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    wantedSamples_ = std::clamp(samples, 1, std::max(1, static_cast<int>(most)));
+}
+
+bool GlRenderer::SoftwareRasteriser() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    if (!name) {
+        return false;
+    }
+    const std::string_view renderer(name);
+    for (std::string_view cpu : {"llvmpipe", "softpipe", "SwiftShader", "swrast"}) {
+        if (renderer.find(cpu) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
 
 GlRenderer::~GlRenderer() {
-    DeleteTarget();
+    DeleteTarget(scenePicture_);
+    DeleteTarget(resolved_);
+    DeleteTarget(picture_);
 }
 
-void GlRenderer::DeleteTarget() {
-    if (framebuffer_ != 0) {
-        glDeleteFramebuffers(1, &framebuffer_);
-        glDeleteRenderbuffers(1, &colour_);
-        glDeleteRenderbuffers(1, &depth_);
+float GlRenderer::RenderScale(int width, int height) {
+    const double pixels = static_cast<double>(width) * static_cast<double>(height);
+    if (pixels <= kFullResolutionPixels) {
+        return 1.0f;
     }
-    framebuffer_ = colour_ = depth_ = 0;
-    width_ = height_ = 0;
+    return std::max(0.25f, static_cast<float>(std::sqrt(kFullResolutionPixels / pixels)));
 }
 
-bool GlRenderer::EnsureTarget(int width, int height) {
-    if (framebuffer_ != 0 && width == width_ && height == height_) {
-        return true;
+void GlRenderer::DeleteTarget(Target& t) {
+    if (t.framebuffer != 0) {
+        glDeleteFramebuffers(1, &t.framebuffer);
+        glDeleteRenderbuffers(1, &t.colour);
+        if (t.depth != 0) {
+            glDeleteRenderbuffers(1, &t.depth);
+        }
     }
-    DeleteTarget();
-    glGenFramebuffers(1, &framebuffer_);
-    glGenRenderbuffers(1, &colour_);
-    glGenRenderbuffers(1, &depth_);
-    glBindRenderbuffer(GL_RENDERBUFFER, colour_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-    glBindRenderbuffer(GL_RENDERBUFFER, depth_);
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour_);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth_);
+    t = {};
+}
+
+bool GlRenderer::MakeTarget(Target& t, int width, int height, int samples, bool depth) {
+    DeleteTarget(t);
+    glGenFramebuffers(1, &t.framebuffer);
+    glGenRenderbuffers(1, &t.colour);
+    glBindRenderbuffer(GL_RENDERBUFFER, t.colour);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colour);
+    if (depth) {
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_DEPTH24_STENCIL8,
+                                         width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    }
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (status != GL_FRAMEBUFFER_COMPLETE) {
         if (!targetFailed_) {
-            Log::Error("GL: the offscreen picture of " + std::to_string(width) + " x " +
-                       std::to_string(height) + " is refused (status " + std::to_string(status) +
-                       "); nothing is drawn");
+            Log::Error("GL: an offscreen picture of " + std::to_string(width) + " x " +
+                       std::to_string(height) + " (" + std::to_string(samples) +
+                       " samples) is refused (status " + std::to_string(status) + ")");
+        }
+        DeleteTarget(t);
+        return false;
+    }
+    t.width = width;
+    t.height = height;
+    t.samples = std::max(samples, 1);
+    return true;
+}
+
+bool GlRenderer::EnsureTargets(int width, int height) {
+    if (picture_.framebuffer != 0 && width == width_ && height == height_) {
+        return true;
+    }
+    DeleteTarget(scenePicture_);
+    DeleteTarget(resolved_);
+    DeleteTarget(picture_);
+    width_ = height_ = 0;
+    const float scale = RenderScale(width, height);
+    const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
+    const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
+    bool ok = MakeTarget(picture_, width, height, 1, false);
+    // Multisampling is a nicety: a context that refuses it draws without.
+    if (ok && !MakeTarget(scenePicture_, sw, sh, wantedSamples_, true)) {
+        ok = wantedSamples_ > 1 && MakeTarget(scenePicture_, sw, sh, 1, true);
+    }
+    if (ok && scenePicture_.samples > 1 && (sw != width || sh != height)) {
+        ok = MakeTarget(resolved_, sw, sh, 1, false);
+    }
+    if (!ok) {
+        if (!targetFailed_) {
+            Log::Error("GL: no offscreen picture of " + std::to_string(width) + " x " +
+                       std::to_string(height) + "; nothing is drawn");
         }
         targetFailed_ = true;
-        DeleteTarget();
+        DeleteTarget(scenePicture_);
+        DeleteTarget(resolved_);
+        DeleteTarget(picture_);
         return false;
     }
     width_ = width;
@@ -60,35 +129,62 @@ bool GlRenderer::EnsureTarget(int width, int height) {
 void GlRenderer::Render(const Scene& scene) {
     const int width = Screen::Width();
     const int height = Screen::Height();
-    if (!EnsureTarget(width, height)) {
+    if (!EnsureTargets(width, height)) {
         return;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-    glViewport(0, 0, width, height);
-    static const std::vector<GlSceneRenderer::Label> kNoLabels;
+    const Target& s = scenePicture_;
+    glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
+    glViewport(0, 0, s.width, s.height);
     const Camera* camera = Camera::Main();
     if (camera) {
         scene_.Draw(scene, *camera);
     } else {
         glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
-    ui_.Draw(scene, camera ? scene_.Labels() : kNoLabels);
+
+    // The 3D view into the full-size picture: a multisampled one is resolved at its own size first
+    // (GL resolves only between equal sizes), a scaled one is stretched with filtering.
+    const bool scaled = s.width != width || s.height != height;
+    GLuint source = s.framebuffer;
+    if (resolved_.framebuffer != 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.framebuffer);
+        glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        source = resolved_.framebuffer;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture_.framebuffer);
+    glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                      scaled ? GL_LINEAR : GL_NEAREST);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, picture_.framebuffer);
+    glViewport(0, 0, width, height);
+    const std::span<const GlSceneRenderer::Label> labels =
+        camera ? scene_.Labels() : std::span<const GlSceneRenderer::Label>();
+    ui_.Draw(scene, labels);
     drawn_ = true;
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_.framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
+    const GlSceneRenderer::Stats& sceneStats = scene_.LastStats();
+    stats_.drawCalls = (camera ? sceneStats.drawCalls : 0) + ui_.LastDrawCalls();
+    stats_.triangles = camera ? sceneStats.triangles : 0;
+    stats_.instances = camera ? sceneStats.instances : 0;
+    stats_.sceneSize = {s.width, s.height};
+    stats_.samples = s.samples;
 }
 
 std::vector<unsigned char> GlRenderer::ReadPixels() const {
-    if (!drawn_ || framebuffer_ == 0) {
+    if (!drawn_ || picture_.framebuffer == 0) {
         return {};
     }
     const size_t row = static_cast<size_t>(width_) * 4;
     std::vector<unsigned char> bottomUp(row * static_cast<size_t>(height_));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_.framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include <epoxy/gl.h>
+#include <glm/glm.hpp>
 
 #include "engine/render/GlSceneRenderer.h"
 #include "engine/render/GlUiRenderer.h"
@@ -13,14 +15,36 @@ namespace th {
 
 class Scene;
 
-/// Draws whole frames: the main camera's 3D view, then the UI, into an offscreen picture of `Screen`'s
-/// size that is then copied to the window. Keeping the picture offscreen means it can still be read
-/// after the window's buffers were swapped, so a capture asked for at any point of a frame gets the
-/// frame last drawn. Needs a current GLES 3 context from construction to destruction.
+/// Draws whole frames: the main camera's 3D view into an offscreen scene picture (multisampled where
+/// the context offers it, and at a reduced resolution on screens with many pixels), resolved into a
+/// picture of `Screen`'s size, then the UI at full resolution over it, then a copy to the window.
+/// Keeping the picture offscreen means it can still be read after the window's buffers were swapped,
+/// so a capture asked for at any point of a frame gets the frame last drawn. Needs a current GLES 3
+/// context from construction to destruction. A steady frame allocates nothing.
 class GlRenderer {
 public:
-    /// `fontPath`: the TrueType file for UI text.
-    explicit GlRenderer(const std::string& fontPath);
+    /// What the last frame cost: draw calls of the scene and the UI, triangles and instances drawn.
+    struct Stats {
+        int drawCalls = 0;
+        size_t triangles = 0;
+        size_t instances = 0;
+        glm::ivec2 sceneSize{0};  ///< pixels the 3D view was drawn at
+        int samples = 0;          ///< multisampling of the 3D view (1: none)
+    };
+
+    /// Screens up to this many pixels draw the 3D view at full resolution; larger ones scale it down
+    /// to about this many, so a tall phone (1080 x 2340) keeps 30 frames a second on a slow GPU.
+    static constexpr double kFullResolutionPixels = 1.0e6;
+
+    /// The multisampling chosen when none is asked for: 4 where the context offers it, none on a software
+    /// rasteriser, where 4 samples cost a fifth of the frame budget at 300 soldiers.
+    static constexpr int kChooseSamples = 0;
+
+    /// `fontPath`: the TrueType file for UI text. `samples`: the multisampling of the 3D view (clamped
+    /// to what the context offers; 1 for none), or `kChooseSamples`.
+    explicit GlRenderer(const std::string& fontPath, int samples = kChooseSamples);
+    /// True when the current context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader).
+    static bool SoftwareRasteriser();
     ~GlRenderer();
     GlRenderer(const GlRenderer&) = delete;
     GlRenderer& operator=(const GlRenderer&) = delete;
@@ -32,23 +56,37 @@ public:
     bool HasFrame() const { return drawn_; }
     int Width() const { return width_; }
     int Height() const { return height_; }
+    const Stats& LastStats() const { return stats_; }
+    /// The labels of the last frame (texts in the world, gate signs), far to near, in `Screen` pixels.
+    std::span<const GlSceneRenderer::Label> Labels() const { return scene_.Labels(); }
     /// The last drawn frame as RGBA rows from the top; empty before the first frame.
     std::vector<unsigned char> ReadPixels() const;
 
+    /// The fraction of the screen's width and height the 3D view is drawn at: 1 up to
+    /// `kFullResolutionPixels`, less above, never below 0.25.
+    static float RenderScale(int width, int height);
+
 private:
-    /// (Re)creates the offscreen picture when the screen size changed; false when GL refuses it.
-    bool EnsureTarget(int width, int height);
-    void DeleteTarget();
+    struct Target {
+        GLuint framebuffer = 0, colour = 0, depth = 0;
+        int width = 0, height = 0, samples = 0;
+    };
+    /// (Re)creates the pictures when the screen size changed; false when GL refuses them.
+    bool EnsureTargets(int width, int height);
+    bool MakeTarget(Target& target, int width, int height, int samples, bool depth);
+    static void DeleteTarget(Target& target);
 
     GlSceneRenderer scene_;
     GlUiRenderer ui_;
-    GLuint framebuffer_ = 0;
-    GLuint colour_ = 0;
-    GLuint depth_ = 0;
+    int wantedSamples_ = 1;
+    Target scenePicture_;  ///< the 3D view: scaled, multisampled, with depth and stencil
+    Target resolved_;      ///< the 3D view resolved, when it is both scaled and multisampled
+    Target picture_;       ///< the whole frame, `Screen` sized
     int width_ = 0;
     int height_ = 0;
     bool drawn_ = false;
     bool targetFailed_ = false;
+    Stats stats_;
 };
 
 }  // namespace th

@@ -11,324 +11,433 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FigureMesh.h"
+#include "engine/render/Highlight.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
+#include "engine/render/ParticleMotion.h"
 #include "engine/render/RenderSettings.h"
+#include "engine/render/SceneShader.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Text.h"
 
 namespace th {
 namespace {
 
-const char* kVertex = R"(#version 300 es
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-uniform mat4 uModel;
-uniform mat4 uViewProjection;
-uniform mat3 uNormalMatrix;
-out vec3 vNormal;
-out vec3 vWorld;
-out vec3 vLocal;
-void main() {
-    vLocal = aPosition;
-    vec4 world = uModel * vec4(aPosition, 1.0);
-    vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
-    gl_Position = uViewProjection * world;
-}
-)";
-
-const char* kFragment = R"(#version 300 es
-precision mediump float;
-in vec3 vNormal;
-in vec3 vWorld;
-in vec3 vLocal;
-uniform vec4 uColor;
-uniform int uPattern;
-uniform vec3 uEmission;
-uniform vec3 uAmbient;
-uniform vec3 uLightDirection;
-uniform vec3 uEye;
-uniform int uFogMode;
-uniform vec3 uFogColor;
-uniform vec3 uFogParams;
-out vec4 fragColor;
-void main() {
-    // Picture names drawn as shapes cut out of a plane (no texture files): a ring, an arrow along +Z.
-    float alpha = uColor.a;
-    if (uPattern == 1) {
-        float r = length(vLocal.xz);
-        alpha *= clamp(1.0 - abs(r - 0.4) * 10.0, 0.0, 1.0);
-        if (alpha <= 0.01) { discard; }
-    } else if (uPattern == 2) {
-        float x = abs(vLocal.x);
-        bool shaft = x < 0.1 && vLocal.z < 0.1;
-        bool head = vLocal.z >= 0.1 && x < (0.5 - vLocal.z);
-        if (!shaft && !head) { discard; }
-    }
-    vec3 n = normalize(vNormal);
-    // Two-sided: a surface is lit on the face the camera sees, whatever its winding or mirroring.
-    if (dot(n, uEye - vWorld) < 0.0) { n = -n; }
-    float diffuse = max(dot(n, uLightDirection), 0.0);
-    vec3 lit = uColor.rgb * (uAmbient + vec3(0.85) * diffuse) + uEmission;
-    float distance = length(vWorld - uEye);
-    float fog = 0.0;
-    if (uFogMode == 1) {
-        fog = clamp((distance - uFogParams.x) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-    } else if (uFogMode == 2) {
-        fog = 1.0 - exp(-uFogParams.z * distance);
-    } else if (uFogMode == 3) {
-        float d = uFogParams.z * distance;
-        fog = 1.0 - exp(-d * d);
-    }
-    fragColor = vec4(mix(lit, uFogColor, fog), alpha);
-}
-)";
-
 /// Light from above, a little from the camera's side of the level (the camera looks along +Z).
 const glm::vec3 kLightDirection = glm::normalize(glm::vec3(0.35f, 1.0f, -0.45f));
+/// Daylight from the sky, on surfaces by how much they face up.
+const glm::vec3 kSkyLight(0.16f, 0.18f, 0.22f);
 
-glm::mat4 Part(const glm::mat4& base, glm::vec3 pivot, float pitchDegrees, glm::vec3 offset, glm::vec3 size) {
-    glm::mat4 m = glm::translate(base, pivot);
-    m = glm::rotate(m, glm::radians(pitchDegrees), glm::vec3(1, 0, 0));
-    m = glm::translate(m, offset);
-    return glm::scale(m, size);
+void Copy4(float* out, float x, float y, float z, float w) {
+    out[0] = x;
+    out[1] = y;
+    out[2] = z;
+    out[3] = w;
 }
 
-Color Darker(const Color& c, float factor) {
-    return {c.r * factor, c.g * factor, c.b * factor, c.a};
+glm::vec4 Vec(const Color& c) {
+    return {c.r, c.g, c.b, c.a};
 }
 
 }  // namespace
 
-GlSceneRenderer::GlSceneRenderer()
-    : program_(kVertex, kFragment, "standard"),
-      cube_(std::make_unique<GlMesh>(MeshData::Cube())),
-      cylinder_(std::make_unique<GlMesh>(MeshData::Cylinder())),
-      sphere_(std::make_unique<GlMesh>(MeshData::Sphere())),
-      capsule_(std::make_unique<GlMesh>(MeshData::Capsule())),
-      plane_(std::make_unique<GlMesh>(MeshData::Plane())) {}
+GlSceneRenderer::GlSceneRenderer() {
+    for (int pattern = 0; pattern < SceneShader::kPatterns; ++pattern) {
+        const std::string vertex = SceneShader::Source(SceneShader::kVertex, pattern);
+        const std::string fragment = SceneShader::Source(SceneShader::kFragment, pattern);
+        auto& program = programs_[static_cast<size_t>(pattern)];
+        program = std::make_unique<GlProgram>(vertex.c_str(), fragment.c_str(),
+                                              "standard/" + std::to_string(pattern));
+        program->BindUniformBlock("Frame", SceneShader::kFrameBinding);
+        modeUniforms_[static_cast<size_t>(pattern)] = program->Uniform("uMode");
+    }
+    auto own = [this](int kind, MeshData data, int pattern) {
+        ownedMeshes_.push_back(std::make_unique<GlMesh>(data));
+        meshes_[static_cast<size_t>(kind)] = ownedMeshes_.back().get();
+        patterns_[static_cast<size_t>(kind)] = pattern;
+    };
+    own(kCube, MeshData::Cube(), SceneShader::kSurface);
+    own(kCylinder, MeshData::Cylinder(), SceneShader::kSurface);
+    own(kSphere, MeshData::Sphere(), SceneShader::kSurface);
+    own(kCapsule, MeshData::Capsule(), SceneShader::kSurface);
+    own(kPlane, MeshData::Plane(), SceneShader::kSurface);
+    own(kGem, MeshData::Gem(), SceneShader::kGem);
+    own(kWaterGrid, MeshData::Grid(40), SceneShader::kWater);
+    own(kBall, MeshData::Ball(), SceneShader::kSurface);
+    own(kSoldier, FigureMesh::Build(FigureMesh::Style::Soldier), SceneShader::kSurface);
+    own(kBoss, FigureMesh::Build(FigureMesh::Style::Boss), SceneShader::kSurface);
+    meshes_[kRipple] = meshes_[kArrow] = meshes_[kPlane];
+    patterns_[kRipple] = SceneShader::kRipple;
+    patterns_[kArrow] = SceneShader::kArrow;
+    glGenBuffers(1, &instanceBuffer_);
+    glGenBuffers(1, &frameBuffer_);
+    glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer_);
+    glBufferData(GL_UNIFORM_BUFFER, sizeof(SceneFrameBlock), nullptr, GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+}
 
-GlSceneRenderer::~GlSceneRenderer() = default;
+GlSceneRenderer::~GlSceneRenderer() {
+    glDeleteBuffers(1, &frameBuffer_);
+    glDeleteBuffers(1, &instanceBuffer_);
+}
 
 void GlSceneRenderer::Draw(const Scene& scene, const Camera& camera) {
+    stats_ = {};
     if (camera.clearColor) {
         const Color& bg = camera.backgroundColor;
         glClearColor(bg.r, bg.g, bg.b, 1.0f);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     } else {
-        glClear(GL_DEPTH_BUFFER_BIT);
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
-    if (!program_.Valid()) {
-        return;
+    labelCount_ = 0;
+    for (const auto& program : programs_) {
+        if (!program->Valid()) {
+            return;
+        }
     }
-    const glm::vec3 eye = camera.GetTransform().Position();
+    eye_ = camera.GetTransform().Position();
     camera_ = &camera;
-    Collect(scene, eye);
+    time_ = static_cast<float>(std::fmod(scene.GetTime().Now(), 3600.0));
+    Collect(scene);
     camera_ = nullptr;
+    BuildBatches();
+    Upload();
 
+    // Per-frame values, once, in the uniform block.
     const RenderSettings& settings = RenderSettings::Current();
-    program_.Use();
+    SceneFrameBlock frame{};
     const glm::mat4 viewProjection = camera.ProjectionMatrix() * camera.ViewMatrix();
-    glUniformMatrix4fv(program_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(viewProjection));
-    glUniform3f(program_.Uniform("uAmbient"), settings.ambientLight.r, settings.ambientLight.g,
-                settings.ambientLight.b);
-    glUniform3fv(program_.Uniform("uLightDirection"), 1, glm::value_ptr(kLightDirection));
-    glUniform3fv(program_.Uniform("uEye"), 1, glm::value_ptr(eye));
-    glUniform1i(program_.Uniform("uFogMode"), settings.fog ? static_cast<int>(settings.fogMode) + 1 : 0);
-    glUniform3f(program_.Uniform("uFogColor"), settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
-    glUniform3f(program_.Uniform("uFogParams"), settings.fogStart, settings.fogEnd, settings.fogDensity);
+    std::copy_n(glm::value_ptr(viewProjection), 16, frame.viewProjection);
+    Copy4(frame.eye, eye_.x, eye_.y, eye_.z, time_);
+    Copy4(frame.light, kLightDirection.x, kLightDirection.y, kLightDirection.z, 0.0f);
+    Copy4(frame.ambient, settings.ambientLight.r, settings.ambientLight.g, settings.ambientLight.b, 0.0f);
+    Copy4(frame.sky, kSkyLight.x, kSkyLight.y, kSkyLight.z, 0.0f);
+    Copy4(frame.fogColor, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b,
+          settings.fog ? static_cast<float>(settings.fogMode) + 1.0f : 0.0f);
+    Copy4(frame.fogParams, settings.fogStart, settings.fogEnd, settings.fogDensity, 0.0f);
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    Copy4(frame.viewport, static_cast<float>(viewport[2]), static_cast<float>(viewport[3]),
+          // At least 2.5 pixels: a thinner line is lost on a small window.
+          std::max(2.5f, outlineWidth_ * static_cast<float>(viewport[3]) / 1334.0f), 0.0f);
+    glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer_);
+    glBufferSubData(GL_UNIFORM_BUFFER, 0, sizeof(SceneFrameBlock), &frame);
+    glBindBuffer(GL_UNIFORM_BUFFER, 0);
+    glBindBufferBase(GL_UNIFORM_BUFFER, SceneShader::kFrameBinding, frameBuffer_);
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    DrawItems(opaque_);
+    DrawBatches(kOpaque, 0);
 
     // Blended surfaces far to near, testing depth but not writing it, so they never hide each other.
-    std::stable_sort(blended_.begin(), blended_.end(),
-                     [](const Item& a, const Item& b) { return a.depth > b.depth; });
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawItems(blended_);
-    glDepthMask(GL_TRUE);
+    DrawBatches(kBlended, 0);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
+    DrawBatches(kOverlay, 0);
+    glEnable(GL_DEPTH_TEST);
+
+    if (!outlined_.empty()) {
+        // The outline: mark the silhouette in the stencil, then draw the grown silhouette outside it,
+        // over everything, so the target reads even behind what stands on it.
+        glDisable(GL_DEPTH_TEST);
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_ALWAYS, 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+        DrawBatches(kMask, 1);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+        DrawBatches(kOutline, 2);
+        glDisable(GL_STENCIL_TEST);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glUseProgram(0);
 }
 
-void GlSceneRenderer::Collect(const Scene& scene, const glm::vec3& eye) {
-    opaque_.clear();
+void GlSceneRenderer::Collect(const Scene& scene) {
+    for (auto& list : opaque_) {
+        list.clear();
+    }
     blended_.clear();
-    labels_.clear();
-    std::vector<MeshRenderer*> meshes;
-    scene.FindAll<MeshRenderer>(meshes, false);
-    for (MeshRenderer* r : meshes) {
-        AddRenderer(*r, false, eye);
+    outlined_.clear();
+    order_ = 0;
+    outlineWidth_ = 0.0f;
+
+    meshRenderers_.clear();
+    scene.FindAll<MeshRenderer>(meshRenderers_, false);
+    for (const MeshRenderer* r : meshRenderers_) {
+        if (r->IsActiveAndEnabled()) {
+            AddRenderer(*r, r->mesh);
+        }
     }
-    std::vector<SkinnedMeshRenderer*> skinned;
-    scene.FindAll<SkinnedMeshRenderer>(skinned, false);
-    for (SkinnedMeshRenderer* r : skinned) {
-        AddRenderer(*r, true, eye);
+    skinnedRenderers_.clear();
+    scene.FindAll<SkinnedMeshRenderer>(skinnedRenderers_, false);
+    for (const SkinnedMeshRenderer* r : skinnedRenderers_) {
+        if (r->IsActiveAndEnabled()) {
+            AddRenderer(*r, r->mesh);
+        }
     }
-    AddParticles(scene, eye);
+    effects_.clear();
+    scene.FindAll<ParticleEffect>(effects_, false);
+    for (const ParticleEffect* effect : effects_) {
+        // An effect on a canvas is the UI's to draw.
+        if (effect->IsActiveAndEnabled() && effect->IsPlaying() && !Canvas::Of(effect->GetNode())) {
+            AddParticles(*effect);
+        }
+    }
+    highlights_.clear();
+    scene.FindAll<Highlight>(highlights_, false);
+    for (const Highlight* highlight : highlights_) {
+        if (highlight->IsActiveAndEnabled() && highlight->IsOn()) {
+            AddHighlight(*highlight);
+        }
+    }
+    texts_.clear();
+    scene.FindAll<Text>(texts_, false);
+    for (Text* text : texts_) {
+        if (text->IsActiveAndEnabled() && !Canvas::Of(text->GetNode())) {
+            AddWorldText(*text);
+        }
+    }
+    std::sort(labels_.begin(), labels_.begin() + static_cast<ptrdiff_t>(labelCount_),
+              [](const Label& a, const Label& b) { return a.depth > b.depth; });
 }
 
-void GlSceneRenderer::AddRenderer(Renderer& renderer, bool skinned, const glm::vec3& eye) {
-    if (!renderer.IsActiveAndEnabled()) {
-        return;
+int GlSceneRenderer::Kind(const Renderer& renderer, const std::string& name) {
+    const Material& material = renderer.material;
+    if (name == "plane") {
+        return material.shader == "water"     ? kWaterGrid
+               : material.texture == "ripple" ? kRipple
+               : material.texture == "arrow"  ? kArrow
+                                              : kPlane;
     }
-    const std::string& name = skinned ? static_cast<SkinnedMeshRenderer&>(renderer).mesh
-                                      : static_cast<MeshRenderer&>(renderer).mesh;
-    const glm::mat4 model = renderer.GetTransform().LocalToWorld();
-    Color color = renderer.material.color;
-    const glm::vec3 emission(renderer.material.emission.r, renderer.material.emission.g,
-                             renderer.material.emission.b);
-    const GlMesh* mesh = nullptr;
+    if (name == "sphere") {
+        return material.texture == "diamond" ? kGem : kSphere;
+    }
     if (name == "cube") {
-        mesh = cube_.get();
-    } else if (name == "cylinder") {
-        mesh = cylinder_.get();
-    } else if (name == "sphere") {
-        mesh = sphere_.get();
-    } else if (name == "capsule") {
-        mesh = capsule_.get();
-    } else if (name == "plane") {
-        mesh = plane_.get();
+        return kCube;
     }
-    if (mesh) {
-        int pattern = 0;
-        if (mesh == plane_.get() && AddSign(renderer.material.texture, model, color)) {
-            pattern = 0;
-        } else if (mesh == plane_.get()) {
-            pattern = renderer.material.texture == "ripple"  ? 1
-                      : renderer.material.texture == "arrow" ? 2
-                                                             : 0;
+    if (name == "cylinder") {
+        return kCylinder;
+    }
+    if (name == "capsule") {
+        return kCapsule;
+    }
+    return name == "boss" ? kBoss : kSoldier;
+}
+
+GlInstance GlSceneRenderer::Instance(const Renderer& renderer, const std::string& name) const {
+    GlInstance instance;
+    instance.model = renderer.GetTransform().LocalToWorld();
+    instance.color = Vec(renderer.material.color);
+    const Color& e = renderer.material.emission;
+    instance.emission = {e.r, e.g, e.b, 0.0f};
+    if (!MeshRenderer::IsBuiltinMesh(name)) {
+        AnimPose pose;
+        if (const Animator* animator = renderer.GetComponent<Animator>()) {
+            pose = animator->CurrentPose();
         }
-        // A ring fades at its edges, so it is drawn blended whatever its colour's alpha.
-        Push(mesh, model, color, emission, eye, pattern);
+        // Legs and arms swing forward (+Z) for positive angles: a turn about +X takes -Y towards -Z,
+        // hence their sign; the torso pitches as given.
+        auto turn = [](float degrees) {
+            const float a = glm::radians(degrees);
+            return glm::vec2(std::cos(a), std::sin(a));
+        };
+        const glm::vec2 leftLeg = turn(-pose.leftLeg), rightLeg = turn(-pose.rightLeg);
+        const glm::vec2 leftArm = turn(-pose.leftArm), rightArm = turn(-pose.rightArm);
+        const glm::vec2 torso = turn(pose.torsoPitch);
+        instance.pose0 = {leftLeg, rightLeg};
+        instance.pose1 = {leftArm, rightArm};
+        instance.pose2 = {torso, pose.bodyHeight, 0.0f};
+    }
+    return instance;
+}
+
+void GlSceneRenderer::AddRenderer(const Renderer& renderer, const std::string& name) {
+    if (renderer.material.shader == "particle") {
         return;
     }
-    // A mesh file we do not load: a posed figure, standing on the node's origin.
-    AnimPose pose;
-    if (const Animator* animator = renderer.GetComponent<Animator>()) {
-        pose = animator->CurrentPose();
+    const int kind = Kind(renderer, name);
+    GlInstance instance = Instance(renderer, name);
+    // The gem turns slowly about its own axis, so its facets flash as it waits.
+    if (kind == kGem) {
+        instance.model = glm::rotate(instance.model, time_ * 1.5f, glm::vec3(0, 1, 0));
     }
-    AddFigure(model, pose, color, emission, eye);
+    Push(kind, instance);
 }
 
-bool GlSceneRenderer::AddSign(const std::string& texture, const glm::mat4& model, Color& color) {
-    static const std::string kPrefix = "sign_";
-    if (texture.rfind(kPrefix, 0) != 0 || texture.size() < kPrefix.size() + 3 || !camera_) {
-        return false;
+void GlSceneRenderer::Push(int mesh, const GlInstance& instance) {
+    const glm::vec3 centre(instance.model[3]);
+    // A ripple fades at its edges and the water shows what sinks under it: both are blended whatever
+    // their colour's alpha.
+    if (instance.color.w < 0.999f || mesh == kRipple) {
+        blended_.push_back({mesh, glm::length(centre - eye_), order_++, instance});
+    } else {
+        opaque_[static_cast<size_t>(mesh)].push_back(instance);
     }
-    const std::string op = texture.substr(kPrefix.size(), 3);
-    const std::string value = texture.substr(kPrefix.size() + 3);
-    const bool gain = op == "add" || op == "mul";
-    const char* symbol = op == "add"   ? "+"
-                         : op == "sub" ? "-"
-                         : op == "mul" ? "x"
-                         : op == "div" ? "/"
-                                       : nullptr;
-    if (!symbol) {
-        return false;
-    }
-    color = gain ? Color{0.25f, 0.75f, 0.3f, 0.9f * color.a} : Color{0.85f, 0.25f, 0.25f, 0.9f * color.a};
-    // The sign's middle and its extent along its local Z, as the camera sees them.
-    const glm::vec3 centre = camera_->WorldToScreenPoint(glm::vec3(model * glm::vec4(0, 0, 0, 1)));
-    const glm::vec3 top = camera_->WorldToScreenPoint(glm::vec3(model * glm::vec4(0, 0, 0.5f, 1)));
-    const glm::vec3 bottom = camera_->WorldToScreenPoint(glm::vec3(model * glm::vec4(0, 0, -0.5f, 1)));
-    if (centre.z > 0.0f && top.z > 0.0f && bottom.z > 0.0f) {
-        labels_.push_back(
-            {glm::vec2(centre), glm::length(glm::vec2(top) - glm::vec2(bottom)), symbol + value});
-    }
-    return true;
 }
 
-void GlSceneRenderer::AddFigure(const glm::mat4& model, const AnimPose& pose, const Color& color,
-                                const glm::vec3& emission, const glm::vec3& eye) {
-    // Metres, feet at y = 0: legs to 0.25, torso to 0.5, head above; 0.66 tall, as the soldier's collider.
-    const glm::mat4 base = glm::translate(model, glm::vec3(0.0f, pose.bodyHeight, 0.0f));
-    const Color& limb = color;
-    const Color skin{1.0f, 0.82f, 0.66f, color.a};
-    // Positive leg and arm angles swing forward (+Z): a rotation about +X takes -Y towards -Z, hence the
-    // sign.
-    Push(cube_.get(), Part(base, {-0.055f, 0.25f, 0}, -pose.leftLeg, {0, -0.125f, 0}, {0.085f, 0.25f, 0.09f}),
-         Darker(color, 0.7f), emission, eye);
-    Push(cube_.get(), Part(base, {0.055f, 0.25f, 0}, -pose.rightLeg, {0, -0.125f, 0}, {0.085f, 0.25f, 0.09f}),
-         Darker(color, 0.7f), emission, eye);
-    const glm::mat4 torso = glm::rotate(glm::translate(base, glm::vec3(0, 0.25f, 0)),
-                                        glm::radians(pose.torsoPitch), glm::vec3(1, 0, 0));
-    Push(capsule_.get(),
-         glm::scale(glm::translate(torso, glm::vec3(0, 0.13f, 0)), glm::vec3(0.22f, 0.15f, 0.14f)), limb,
-         emission, eye);
-    Push(sphere_.get(), glm::scale(glm::translate(torso, glm::vec3(0, 0.35f, 0)), glm::vec3(0.17f)), skin,
-         emission, eye);
-    Push(cube_.get(), Part(torso, {-0.135f, 0.23f, 0}, -pose.leftArm, {0, -0.1f, 0}, {0.06f, 0.2f, 0.06f}),
-         limb, emission, eye);
-    Push(cube_.get(), Part(torso, {0.135f, 0.23f, 0}, -pose.rightArm, {0, -0.1f, 0}, {0.06f, 0.2f, 0.06f}),
-         limb, emission, eye);
+void GlSceneRenderer::AddHighlight(const Highlight& highlight) {
+    outlineWidth_ = std::max(outlineWidth_, highlight.outlineWidth);
+    const glm::vec4 color = Vec(highlight.outlineColor);
+    auto add = [&](const Renderer& r, const std::string& name) {
+        const int kind = Kind(r, name);
+        // Solid shapes only: a flat plane or a figure has no silhouette worth outlining.
+        if (!r.IsActiveAndEnabled() || (kind >= kPlane && kind != kGem)) {
+            return;
+        }
+        GlInstance instance = Instance(r, name);
+        instance.color = color;
+        outlined_.push_back({kind, 0.0f, order_++, instance});
+    };
+    highlightMeshes_.clear();
+    highlight.GetNode().GetComponentsInChildren<MeshRenderer>(highlightMeshes_, false);
+    for (const MeshRenderer* r : highlightMeshes_) {
+        add(*r, r->mesh);
+    }
+    highlightSkinned_.clear();
+    highlight.GetNode().GetComponentsInChildren<SkinnedMeshRenderer>(highlightSkinned_, false);
+    for (const SkinnedMeshRenderer* r : highlightSkinned_) {
+        add(*r, r->mesh);
+    }
 }
 
-void GlSceneRenderer::AddParticles(const Scene& scene, const glm::vec3& eye) {
-    std::vector<ParticleEffect*> effects;
-    scene.FindAll<ParticleEffect>(effects, false);
-    for (ParticleEffect* effect : effects) {
-        if (!effect->IsActiveAndEnabled() || !effect->IsPlaying() || effect->emissionRate <= 0.0f) {
+void GlSceneRenderer::AddParticles(const ParticleEffect& effect) {
+    const glm::vec3 origin = effect.GetTransform().Position();
+    const bool chip = effect.colorSpread > 0.0f;
+    ParticleMotion::ForEach(effect, [&](const ParticleMotion::Particle& p) {
+        GlInstance instance;
+        glm::mat4 m = glm::translate(glm::mat4(1.0f), origin + p.offset);
+        // Tumbling as they fly: confetti flutters, balls turn their facets.
+        m = glm::rotate(m, p.seed * 6.2832f + p.age * 5.0f,
+                        glm::normalize(p.direction + glm::vec3(0.3f, 0, 0)));
+        instance.model =
+            glm::scale(m, chip ? glm::vec3(p.size, p.size * 0.15f, p.size * 0.7f) : glm::vec3(p.size));
+        instance.color = Vec(p.color);
+        instance.emission = {0.25f, 0.25f, 0.25f, 0.0f};
+        Push(chip ? kCube : kBall, instance);
+    });
+}
+
+void GlSceneRenderer::AddWorldText(Text& text) {
+    if (text.fontSize <= 0 || !camera_) {
+        return;
+    }
+    const glm::mat4 model = text.GetTransform().LocalToWorld();
+    const glm::vec3 centre(model[3]);
+    const float scale = glm::length(glm::vec3(model[1]));
+    const float height = static_cast<float>(text.fontSize) * kWorldTextUnit * scale;
+    // The line's height as seen, measured upright on the screen: the label faces the camera.
+    const glm::vec3 up(camera_->ViewMatrix()[0][1], camera_->ViewMatrix()[1][1], camera_->ViewMatrix()[2][1]);
+    const glm::vec3 a = camera_->WorldToScreenPoint(centre - up * (height * 0.5f));
+    const glm::vec3 b = camera_->WorldToScreenPoint(centre + up * (height * 0.5f));
+    const glm::vec3 c = camera_->WorldToScreenPoint(centre);
+    if (c.z <= 0.0f || a.z <= 0.0f || b.z <= 0.0f) {
+        return;
+    }
+    if (labelCount_ == labels_.size()) {
+        labels_.emplace_back();
+    }
+    Label& label = labels_[labelCount_++];
+    label.screen = glm::vec2(c);
+    label.pixelHeight = glm::length(glm::vec2(b) - glm::vec2(a));
+    label.depth = glm::length(centre - eye_);
+    label.runs = &text.Runs();
+}
+
+void GlSceneRenderer::BuildBatches() {
+    staging_.clear();
+    batches_.clear();
+    for (int mesh = 0; mesh < kMeshKinds; ++mesh) {
+        const std::vector<GlInstance>& list = opaque_[static_cast<size_t>(mesh)];
+        if (!list.empty()) {
+            batches_.push_back({mesh, mesh == kArrow ? kOverlay : kOpaque, staging_.size(), list.size()});
+            staging_.insert(staging_.end(), list.begin(), list.end());
+        }
+    }
+    std::sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) {
+        return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
+    });
+    // Neighbours in the far-to-near order that share a mesh go in one draw.
+    for (const Item& item : blended_) {
+        if (batches_.empty() || batches_.back().pass != kBlended || batches_.back().mesh != item.mesh) {
+            batches_.push_back({item.mesh, kBlended, staging_.size(), 0});
+        }
+        ++batches_.back().count;
+        staging_.push_back(item.instance);
+    }
+    std::sort(outlined_.begin(), outlined_.end(), [](const Item& a, const Item& b) {
+        return a.mesh != b.mesh ? a.mesh < b.mesh : a.order < b.order;
+    });
+    for (const Item& item : outlined_) {
+        if (batches_.empty() || batches_.back().pass != kMask || batches_.back().mesh != item.mesh) {
+            batches_.push_back({item.mesh, kMask, staging_.size(), 0});
+        }
+        ++batches_.back().count;
+        staging_.push_back(item.instance);
+    }
+    // The outline draws the same instances as the mask.
+    const size_t maskBatches = batches_.size();
+    for (size_t i = 0; i < maskBatches; ++i) {
+        if (batches_[i].pass == kMask) {
+            Batch outline = batches_[i];
+            outline.pass = kOutline;
+            batches_.push_back(outline);
+        }
+    }
+}
+
+void GlSceneRenderer::Upload() {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
+    if (staging_.size() > instanceCapacity_) {
+        instanceCapacity_ = std::max<size_t>(staging_.size() * 2, 256);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceCapacity_ * sizeof(GlInstance)),
+                     nullptr, GL_STREAM_DRAW);
+    }
+    if (!staging_.empty()) {
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(staging_.size() * sizeof(GlInstance)),
+                        staging_.data());
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void GlSceneRenderer::DrawBatches(Pass pass, int mode) {
+    int current = -1;
+    for (const Batch& batch : batches_) {
+        if (batch.pass != pass) {
             continue;
         }
-        // Stateless particles: particle i is born at i / rate and flies out along a fixed direction,
-        // so the picture follows the effect's own clock and holds still at time scale 0.
-        const double time = effect->Time();
-        const double lifetime = effect->startLifetime;
-        const int count =
-            std::min(64, static_cast<int>(std::ceil(effect->emissionRate * std::min(time, lifetime))));
-        const glm::vec3 origin = effect->GetTransform().Position();
-        const int firstBorn = static_cast<int>(std::max(0.0, (time - lifetime) * effect->emissionRate));
-        for (int k = 0; k < count; ++k) {
-            const int i = firstBorn + k;
-            const double age = time - i / effect->emissionRate;
-            if (age < 0.0 || age > lifetime) {
-                continue;
-            }
-            const float a = static_cast<float>(i) * 2.399963f;  // golden angle: directions spread evenly
-            const float up = 0.4f + 0.6f * std::fmod(static_cast<float>(i) * 0.618034f, 1.0f);
-            const glm::vec3 dir = glm::normalize(
-                glm::vec3(std::cos(a) * (1.0f - up * 0.5f), up, std::sin(a) * (1.0f - up * 0.5f)));
-            const float t = static_cast<float>(age);
-            const glm::vec3 p = origin + dir * effect->startSpeed * t + glm::vec3(0, -2.0f * t * t, 0);
-            const float size = effect->startSize * (1.0f - 0.7f * t / static_cast<float>(lifetime));
-            Push(cube_.get(), glm::scale(glm::translate(glm::mat4(1.0f), p), glm::vec3(size)), effect->color,
-                 glm::vec3(0.25f), eye);
+        const int pattern = patterns_[static_cast<size_t>(batch.mesh)];
+        if (pattern != current) {
+            current = pattern;
+            programs_[static_cast<size_t>(pattern)]->Use();
+            glUniform1i(modeUniforms_[static_cast<size_t>(pattern)], mode);
         }
-    }
-}
-
-void GlSceneRenderer::Push(const GlMesh* mesh, const glm::mat4& model, const Color& color,
-                           const glm::vec3& emission, const glm::vec3& eye, int pattern) {
-    Item item{mesh, model, color, emission, glm::length(glm::vec3(model[3]) - eye), pattern};
-    (color.a < 0.999f || pattern == 1 ? blended_ : opaque_).push_back(item);
-}
-
-void GlSceneRenderer::DrawItems(const std::vector<Item>& items) {
-    const GLint model = program_.Uniform("uModel");
-    const GLint normal = program_.Uniform("uNormalMatrix");
-    const GLint color = program_.Uniform("uColor");
-    const GLint emission = program_.Uniform("uEmission");
-    const GLint pattern = program_.Uniform("uPattern");
-    for (const Item& item : items) {
-        // A scale of zero on some axis has no inverse; such an item is invisible anyway.
-        const glm::mat3 linear(item.model);
-        if (std::abs(glm::determinant(linear)) < 1e-12f) {
-            continue;
+        // The figures and the gem are closed and wound outwards: their back faces need no drawing.
+        const bool closed = batch.mesh == kSoldier || batch.mesh == kBoss || batch.mesh == kGem;
+        if (closed && pass != kMask && pass != kOutline) {
+            glEnable(GL_CULL_FACE);
+        } else {
+            glDisable(GL_CULL_FACE);
         }
-        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(linear));
-        glUniformMatrix4fv(model, 1, GL_FALSE, glm::value_ptr(item.model));
-        glUniformMatrix3fv(normal, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform4f(color, item.color.r, item.color.g, item.color.b, item.color.a);
-        glUniform3fv(emission, 1, glm::value_ptr(item.emission));
-        glUniform1i(pattern, item.pattern);
-        item.mesh->Draw();
+        const GlMesh& mesh = *meshes_[static_cast<size_t>(batch.mesh)];
+        mesh.DrawInstanced(instanceBuffer_, batch.first, batch.count);
+        ++stats_.drawCalls;
+        stats_.instances += batch.count;
+        stats_.triangles += mesh.TriangleCount() * batch.count;
     }
 }
 

@@ -1,37 +1,68 @@
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
+#include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
 #include "engine/core/Color.h"
 #include "engine/render/GlMesh.h"
 #include "engine/render/GlProgram.h"
+#include "engine/ui/RichText.h"
 
 namespace th {
 
 class Scene;
 class Camera;
 class Renderer;
+class Text;
+class Highlight;
+class MeshRenderer;
+class SkinnedMeshRenderer;
+class ParticleEffect;
 struct AnimPose;
 
-/// Draws the 3D part of a scene through one camera: every active and enabled MeshRenderer and
-/// SkinnedMeshRenderer in its material colour, lit by one directional light plus the ambient light of
-/// `RenderSettings`, fogged as `RenderSettings` says. Opaque surfaces first, then blended ones (colour
-/// alpha < 1) from far to near. Mesh names that are not built-in shapes are drawn as a small figure
-/// (body, head, arms, legs) posed by the node's Animator, so soldiers and the boss read as people.
-/// Planes whose material names the picture "ripple" or "arrow" are cut to that shape. Playing particle
-/// effects are drawn as small cubes. Needs a current GL context for its whole life.
+/// Draws the 3D part of a scene through one camera, instanced: every copy of one mesh in one draw
+/// call, so the number of draw calls does not grow with the crowd. Every active and enabled
+/// MeshRenderer and SkinnedMeshRenderer is drawn in its material colour, lit by one directional light,
+/// the sky and the ambient light of `RenderSettings`, fogged as `RenderSettings` says; opaque
+/// surfaces first, then blended ones (colour alpha < 1) from far to near.
+///
+/// Mesh names that are not built-in shapes are low-poly people (`FigureMesh`; "boss" the boss's
+/// figure) posed by the node's Animator. Materials with shader "water" are a bending grid of waves;
+/// texture "diamond" on a sphere is a cut gem; planes with texture "ripple" or "arrow" are cut to that
+/// shape, and arrows are drawn over everything else in the 3D view (the aim arrow lies under the
+/// crowd it points for). Playing particle effects are small balls, or tumbling paper chips when their colours
+/// spread (confetti); a MeshRenderer with material shader "particle" names an effect's particles and is not
+/// drawn itself. Nodes under a switched-on Highlight get
+/// an outline of its colour and width around their solid shapes (a stencil pass).
+///
+/// Texts outside any canvas (labels in the world: loads, counts, gate signs) are handed to the UI pass
+/// as `Label`s, so they are drawn facing the camera at full resolution, over the 3D picture.
+/// Needs a current GL context for its whole life. A steady frame allocates nothing.
 class GlSceneRenderer {
 public:
-    /// A word to write over the 3D picture: the value of a gate sign, whose picture ("sign_add5",
-    /// "sign_sub8", "sign_mul2", "sign_div2") is not a file we load.
+    /// A text in the world to write over the 3D picture, centred on a point, its lines stacked.
     struct Label {
-        glm::vec2 screen{0.0f};    ///< pixels, bottom left origin
-        float pixelHeight = 0.0f;  ///< the sign's height on screen
-        std::string text;
+        glm::vec2 screen{0.0f};                      ///< `Screen` pixels, bottom left origin
+        float pixelHeight = 0.0f;                    ///< height of a line of text on screen
+        float depth = 0.0f;                          ///< metres from the camera, for drawing far to near
+        const std::vector<TextRun>* runs = nullptr;  ///< the Text's runs, each in its colour; never null
+    };
+
+    /// Metres a canvas unit (a font size unit) of a Text outside any canvas measures, times the node's
+    /// world scale along Y: a font size of 40 makes a line 0.8 m tall.
+    static constexpr float kWorldTextUnit = 0.02f;
+
+    struct Stats {
+        int drawCalls = 0;
+        size_t triangles = 0;
+        size_t instances = 0;
     };
 
     GlSceneRenderer();
@@ -39,38 +70,88 @@ public:
     GlSceneRenderer(const GlSceneRenderer&) = delete;
     GlSceneRenderer& operator=(const GlSceneRenderer&) = delete;
 
-    /// Clears (when the camera clears) and draws `scene` as `camera` sees it, into the bound framebuffer.
+    /// Clears (when the camera clears) and draws `scene` as `camera` sees it into the bound
+    /// framebuffer and viewport, which may be smaller than `Screen` (a resolution scale); the bound
+    /// framebuffer must have a stencil buffer for outlines. Labels are placed in `Screen` pixels.
     void Draw(const Scene& scene, const Camera& camera);
-    /// The signs seen in the last `Draw`, far to near.
-    const std::vector<Label>& Labels() const { return labels_; }
+    /// The labels seen in the last `Draw`, far to near.
+    std::span<const Label> Labels() const { return {labels_.data(), labelCount_}; }
+    const Stats& LastStats() const { return stats_; }
 
 private:
+    /// What is drawn: a mesh with one pattern's program. Ripple and arrow planes share the plane mesh.
+    enum MeshKind {
+        kCube,
+        kCylinder,
+        kSphere,
+        kCapsule,
+        kPlane,
+        kRipple,
+        kArrow,
+        kGem,
+        kWaterGrid,
+        kBall,
+        kSoldier,
+        kBoss,
+        kMeshKinds
+    };
+    enum Pass { kOpaque, kBlended, kOverlay, kMask, kOutline };
     struct Item {
-        const GlMesh* mesh = nullptr;
-        glm::mat4 model{1.0f};
-        Color color;
-        glm::vec3 emission{0.0f};
+        int mesh = kCube;
         float depth = 0.0f;  ///< distance from the camera, for sorting blended items
-        int pattern = 0;     ///< 0 the whole surface, 1 a ring ("ripple"), 2 an arrow ("arrow"); planes only
+        uint32_t order = 0;  ///< collection order: ties keep it, so the picture never flickers
+        GlInstance instance;
+    };
+    struct Batch {
+        int mesh;
+        Pass pass;
+        size_t first, count;
     };
 
-    void Collect(const Scene& scene, const glm::vec3& eye);
-    void AddRenderer(Renderer& renderer, bool skinned, const glm::vec3& eye);
-    void AddFigure(const glm::mat4& model, const AnimPose& pose, const Color& color,
-                   const glm::vec3& emission, const glm::vec3& eye);
-    void AddParticles(const Scene& scene, const glm::vec3& eye);
-    void Push(const GlMesh* mesh, const glm::mat4& model, const Color& color, const glm::vec3& emission,
-              const glm::vec3& eye, int pattern = 0);
-    void DrawItems(const std::vector<Item>& items);
-    /// Colours a sign plane by its operation and records its label; false when `texture` is no sign.
-    bool AddSign(const std::string& texture, const glm::mat4& model, Color& color);
+    void Collect(const Scene& scene);
+    void AddRenderer(const Renderer& renderer, const std::string& meshName);
+    void AddHighlight(const Highlight& highlight);
+    void AddParticles(const ParticleEffect& effect);
+    void AddWorldText(Text& text);
+    /// What a renderer is drawn as.
+    static int Kind(const Renderer& renderer, const std::string& meshName);
+    GlInstance Instance(const Renderer& renderer, const std::string& meshName) const;
+    void Push(int mesh, const GlInstance& instance);
+    void BuildBatches();
+    void Upload();
+    void DrawBatches(Pass pass, int mode);
 
-    GlProgram program_;
-    std::unique_ptr<GlMesh> cube_, cylinder_, sphere_, capsule_, plane_;
-    std::vector<Item> opaque_;
+    std::array<std::unique_ptr<GlProgram>, 5> programs_;  ///< by pattern (SceneShader)
+    std::array<GLint, 5> modeUniforms_{};
+    std::vector<std::unique_ptr<GlMesh>> ownedMeshes_;
+    std::array<const GlMesh*, kMeshKinds> meshes_{};
+    std::array<int, kMeshKinds> patterns_{};  ///< the program of each kind
+    GLuint instanceBuffer_ = 0;
+    size_t instanceCapacity_ = 0;  ///< instances the GL buffer holds
+    GLuint frameBuffer_ = 0;       ///< the uniform buffer of `SceneFrameBlock`
+
+    std::array<std::vector<GlInstance>, kMeshKinds> opaque_;
     std::vector<Item> blended_;
+    std::vector<Item> outlined_;
+    std::vector<GlInstance> staging_;
+    std::vector<Batch> batches_;
     std::vector<Label> labels_;
+    size_t labelCount_ = 0;  ///< labels_ only grows; this many are in use
+    float outlineWidth_ = 0.0f;
+    Stats stats_;
+
+    std::vector<MeshRenderer*> meshRenderers_;
+    std::vector<SkinnedMeshRenderer*> skinnedRenderers_;
+    std::vector<ParticleEffect*> effects_;
+    std::vector<Highlight*> highlights_;
+    std::vector<Text*> texts_;
+    std::vector<MeshRenderer*> highlightMeshes_;
+    std::vector<SkinnedMeshRenderer*> highlightSkinned_;
+
     const Camera* camera_ = nullptr;  ///< the camera of the `Draw` under way
+    glm::vec3 eye_{0.0f};
+    float time_ = 0.0f;  ///< game seconds, wrapped hourly to keep float precision
+    uint32_t order_ = 0;
 };
 
 }  // namespace th

@@ -8,6 +8,8 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/render/ParticleEffect.h"
+#include "engine/render/ParticleMotion.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
@@ -42,6 +44,32 @@ void main() {
 }
 )";
 
+/// Lines of a text: one more than its line breaks, across all its colour runs.
+size_t LineCount(const std::vector<TextRun>& runs) {
+    size_t lines = 1;
+    for (const TextRun& run : runs) {
+        lines += static_cast<size_t>(std::count(run.text.begin(), run.text.end(), '\n'));
+    }
+    return lines;
+}
+
+/// Calls f(character, colour) for each character of line `line` (split at '\n' across the runs).
+template <class F>
+void EachOfLine(const std::vector<TextRun>& runs, size_t line, F&& f) {
+    size_t current = 0;
+    for (const TextRun& run : runs) {
+        for (char ch : run.text) {
+            if (ch == '\n') {
+                if (++current > line) {
+                    return;
+                }
+            } else if (current == line) {
+                f(ch, run.color);
+            }
+        }
+    }
+}
+
 bool EndsWith(const std::string& s, const std::string& tail) {
     return s.size() >= tail.size() && s.compare(s.size() - tail.size(), tail.size(), tail) == 0;
 }
@@ -71,7 +99,8 @@ GlUiRenderer::~GlUiRenderer() {
     glDeleteVertexArrays(1, &vao_);
 }
 
-void GlUiRenderer::Draw(const Scene& scene, const std::vector<GlSceneRenderer::Label>& labels) {
+void GlUiRenderer::Draw(const Scene& scene, std::span<const GlSceneRenderer::Label> labels) {
+    drawCalls_ = 0;
     if (!program_.Valid()) {
         return;
     }
@@ -79,11 +108,15 @@ void GlUiRenderer::Draw(const Scene& scene, const std::vector<GlSceneRenderer::L
     for (const GlSceneRenderer::Label& label : labels) {
         AddLabel(label);
     }
-    std::vector<Canvas*> canvases;
-    scene.FindAll<Canvas>(canvases, false);
-    std::stable_sort(canvases.begin(), canvases.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* canvas : canvases) {
+    canvases_.clear();
+    scene.FindAll<Canvas>(canvases_, false);
+    // Insertion sort: stable, in place, and the canvases are few.
+    for (size_t i = 1; i < canvases_.size(); ++i) {
+        for (size_t j = i; j > 0 && canvases_[j - 1]->sortingOrder > canvases_[j]->sortingOrder; --j) {
+            std::swap(canvases_[j - 1], canvases_[j]);
+        }
+    }
+    for (Canvas* canvas : canvases_) {
         if (canvas->IsActiveAndEnabled()) {
             AddCanvas(*canvas);
         }
@@ -105,15 +138,16 @@ void GlUiRenderer::Draw(const Scene& scene, const std::vector<GlSceneRenderer::L
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                  vertices_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
+    drawCalls_ = 1;
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void GlUiRenderer::AddCanvas(Canvas& canvas) {
-    std::vector<Graphic*> graphics;
-    canvas.GetNode().GetComponentsInChildren<Graphic>(graphics, false);
-    for (Graphic* g : graphics) {
+    graphics_.clear();
+    canvas.GetNode().GetComponentsInChildren<Graphic>(graphics_, false);
+    for (Graphic* g : graphics_) {
         // A canvas below this one draws its own tree; a graphic without a rectangle has nowhere to go.
         RectTransform* rt = g->GetRectTransform();
         if (!g->IsActiveAndEnabled() || !rt || Canvas::Of(g->GetNode()) != &canvas) {
@@ -130,28 +164,82 @@ void GlUiRenderer::AddCanvas(Canvas& canvas) {
             AddText(*text, frame, ppu);
         }
     }
+    effects_.clear();
+    canvas.GetNode().GetComponentsInChildren<ParticleEffect>(effects_, false);
+    for (const ParticleEffect* effect : effects_) {
+        if (effect->IsActiveAndEnabled() && effect->IsPlaying() && Canvas::Of(effect->GetNode()) == &canvas) {
+            AddParticles(*effect, canvas.ScaleFactor());
+        }
+    }
+}
+
+void GlUiRenderer::AddParticles(const ParticleEffect& effect, float canvasScale) {
+    RectTransform* rt = effect.GetNode().GetComponent<RectTransform>();
+    if (!rt) {
+        return;
+    }
+    std::array<glm::vec2, 4> c;
+    rt->GetWorldCorners(c);
+    const glm::vec2 origin = (c[0] + c[2]) * 0.5f;
+    // A metre of an effect on a canvas is 100 canvas units, as the UI camera frames 13.34 m in 1334.
+    const float pixels = 100.0f * canvasScale;
+    const Frame screen{{0, 0}, {1, 0}, {0, 1}};
+    const bool chip = effect.colorSpread > 0.0f;
+    ParticleMotion::ForEach(effect, [&](const ParticleMotion::Particle& p) {
+        const glm::vec2 at = origin + glm::vec2(p.offset.x, p.offset.y) * pixels;
+        const float half = 0.5f * p.size * pixels;
+        if (chip) {
+            // A paper chip that flips as it falls: its height swings with its spin.
+            const float flip = std::abs(std::cos(p.seed * 6.2832f + p.age * 6.0f));
+            AddBox(screen, at - glm::vec2(half, half * flip), at + glm::vec2(half, half * flip), p.color);
+        } else {
+            AddDisc(screen, at, glm::vec2(half), p.color);
+        }
+    });
+}
+
+void GlUiRenderer::AddGlyph(char ch, const Color& color, float scale, glm::vec2 pen, glm::vec2 origin,
+                            glm::vec2 right, glm::vec2 up) {
+    GlFont::Quad q;
+    font_.Glyph(ch, q);
+    const glm::vec2 lo = pen + q.min * scale;
+    const glm::vec2 hi = pen + q.max * scale;
+    auto at = [&](float px, float py) { return origin + right * px + up * py; };
+    const Vertex v0{at(lo.x, lo.y), {q.uvMin.x, q.uvMin.y}, color};
+    const Vertex v1{at(hi.x, lo.y), {q.uvMax.x, q.uvMin.y}, color};
+    const Vertex v2{at(hi.x, hi.y), {q.uvMax.x, q.uvMax.y}, color};
+    const Vertex v3{at(lo.x, hi.y), {q.uvMin.x, q.uvMax.y}, color};
+    vertices_.insert(vertices_.end(), {v0, v1, v2, v0, v2, v3});
 }
 
 void GlUiRenderer::AddLabel(const GlSceneRenderer::Label& label) {
-    if (!font_.Valid() || label.pixelHeight < 1.0f) {
+    if (!font_.Valid() || !label.runs || label.pixelHeight < 1.0f) {
         return;
     }
-    const float scale = label.pixelHeight * 0.8f / (font_.Ascent() - font_.Descent());
-    const float width = font_.Width(label.text) * scale;
-    float x = label.screen.x - width * 0.5f;
-    const float baseline = label.screen.y - (font_.Ascent() + font_.Descent()) * 0.5f * scale;
-    const Color white{1, 1, 1, 1};
+    const float scale = label.pixelHeight / (font_.Ascent() - font_.Descent());
+    const size_t lineCount = LineCount(*label.runs);
+    // The block of lines centred on the point, each line centred on it horizontally.
+    const float top = label.screen.y + label.pixelHeight * static_cast<float>(lineCount) * 0.5f;
+    const float edge = std::max(1.0f, label.pixelHeight * 0.06f);
     GlFont::Quad q;
-    for (char ch : label.text) {
-        const float advance = font_.Glyph(ch, q) * scale;
-        const glm::vec2 lo = glm::vec2(x, baseline) + q.min * scale;
-        const glm::vec2 hi = glm::vec2(x, baseline) + q.max * scale;
-        const Vertex v0{lo, q.uvMin, white};
-        const Vertex v1{{hi.x, lo.y}, {q.uvMax.x, q.uvMin.y}, white};
-        const Vertex v2{hi, q.uvMax, white};
-        const Vertex v3{{lo.x, hi.y}, {q.uvMin.x, q.uvMax.y}, white};
-        vertices_.insert(vertices_.end(), {v0, v1, v2, v0, v2, v3});
-        x += advance;
+    for (size_t line = 0; line < lineCount; ++line) {
+        float width = 0.0f;
+        EachOfLine(*label.runs, line, [&](char ch, const Color&) { width += font_.Glyph(ch, q) * scale; });
+        const float baseline = top - label.pixelHeight * static_cast<float>(line) - font_.Ascent() * scale;
+        const glm::vec2 start(label.screen.x - width * 0.5f, baseline);
+        // A dark edge first: the line drawn offset to eight sides, then itself over it.
+        for (int k = 0; k < 9; ++k) {
+            const bool face = k == 8;
+            const float angle = static_cast<float>(k) * glm::quarter_pi<float>();
+            const glm::vec2 offset =
+                face ? glm::vec2(0.0f) : glm::vec2(std::cos(angle), std::sin(angle)) * edge;
+            float x = 0.0f;
+            EachOfLine(*label.runs, line, [&](char ch, const Color& color) {
+                const Color c = face ? color : Color{0.05f, 0.1f, 0.2f, 0.75f * color.a};
+                AddGlyph(ch, c, scale, glm::vec2(x, 0.0f), start + offset, {1, 0}, {0, 1});
+                x += font_.Glyph(ch, q) * scale;
+            });
+        }
     }
 }
 
@@ -162,6 +250,10 @@ void GlUiRenderer::AddImage(Image& image, const Frame& frame) {
         AddTriangle(frame, {0.5f, 0.0f}, {1.0f, 0.6f}, {0.0f, 0.6f}, color);
         AddTriangle(frame, {0.0f, 0.6f}, {1.0f, 0.6f}, {0.75f, 0.9f}, color);
         AddTriangle(frame, {0.0f, 0.6f}, {0.75f, 0.9f}, {0.25f, 0.9f}, color);
+        return;
+    }
+    if (sprite == "guide_hand" || sprite == "hand") {
+        AddHand(frame, color);
         return;
     }
     if (sprite.rfind("sound", 0) == 0) {
@@ -217,21 +309,12 @@ void GlUiRenderer::AddText(Text& text, const Frame& frame, float pixelsPerUnit) 
     if (!font_.Valid() || text.fontSize <= 0) {
         return;
     }
-    // Lines of (character, colour), split at '\n' across the colour runs.
-    std::vector<std::vector<std::pair<char, Color>>> lines(1);
-    for (const TextRun& run : text.Runs()) {
-        for (char ch : run.text) {
-            if (ch == '\n') {
-                lines.emplace_back();
-            } else {
-                lines.back().push_back({ch, run.color});
-            }
-        }
-    }
+    const std::vector<TextRun>& runs = text.Runs();
+    const size_t lineCount = LineCount(runs);
     const float scale = static_cast<float>(text.fontSize) * pixelsPerUnit / GlFont::kBakeSize;
     const float ascent = font_.Ascent() * scale;
     const float lineHeight = (font_.Ascent() - font_.Descent()) * scale;
-    const float blockHeight = lineHeight * static_cast<float>(lines.size());
+    const float blockHeight = lineHeight * static_cast<float>(lineCount);
     const float width = glm::length(frame.right);
     const float height = glm::length(frame.up);
     const glm::vec2 right = width > 1e-4f ? frame.right / width : glm::vec2(1, 0);
@@ -240,26 +323,16 @@ void GlUiRenderer::AddText(Text& text, const Frame& frame, float pixelsPerUnit) 
     const int row = anchor / 3;     // 0 upper, 1 middle, 2 lower
     const int column = anchor % 3;  // 0 left, 1 centre, 2 right
     const float blockTop = row == 0 ? height : row == 1 ? (height + blockHeight) * 0.5f : blockHeight;
-    for (size_t i = 0; i < lines.size(); ++i) {
+    GlFont::Quad q;
+    for (size_t i = 0; i < lineCount; ++i) {
         float lineWidth = 0.0f;
-        GlFont::Quad q;
-        for (const auto& [ch, color] : lines[i]) {
-            lineWidth += font_.Glyph(ch, q) * scale;
-        }
+        EachOfLine(runs, i, [&](char ch, const Color&) { lineWidth += font_.Glyph(ch, q) * scale; });
         float x = column == 0 ? 0.0f : column == 1 ? (width - lineWidth) * 0.5f : width - lineWidth;
         const float baseline = blockTop - ascent - lineHeight * static_cast<float>(i);
-        for (const auto& [ch, color] : lines[i]) {
-            const float advance = font_.Glyph(ch, q) * scale;
-            const glm::vec2 lo = glm::vec2(x, baseline) + q.min * scale;
-            const glm::vec2 hi = glm::vec2(x, baseline) + q.max * scale;
-            auto at = [&](float px, float py) { return frame.origin + right * px + up * py; };
-            const Vertex v0{at(lo.x, lo.y), {q.uvMin.x, q.uvMin.y}, color};
-            const Vertex v1{at(hi.x, lo.y), {q.uvMax.x, q.uvMin.y}, color};
-            const Vertex v2{at(hi.x, hi.y), {q.uvMax.x, q.uvMax.y}, color};
-            const Vertex v3{at(lo.x, hi.y), {q.uvMin.x, q.uvMax.y}, color};
-            vertices_.insert(vertices_.end(), {v0, v1, v2, v0, v2, v3});
-            x += advance;
-        }
+        EachOfLine(runs, i, [&](char ch, const Color& color) {
+            AddGlyph(ch, color, scale, glm::vec2(x, baseline), frame.origin, right, up);
+            x += font_.Glyph(ch, q) * scale;
+        });
     }
 }
 
@@ -274,6 +347,54 @@ void GlUiRenderer::AddTriangle(const Frame& frame, glm::vec2 a, glm::vec2 b, glm
 void GlUiRenderer::AddBox(const Frame& frame, glm::vec2 min, glm::vec2 max, const Color& color) {
     AddTriangle(frame, min, {max.x, min.y}, max, color);
     AddTriangle(frame, min, max, {min.x, max.y}, color);
+}
+
+void GlUiRenderer::AddDisc(const Frame& frame, glm::vec2 centre, glm::vec2 radius, const Color& color) {
+    constexpr int kSteps = 14;
+    for (int i = 0; i < kSteps; ++i) {
+        const float a0 = glm::two_pi<float>() * static_cast<float>(i) / kSteps;
+        const float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / kSteps;
+        AddTriangle(frame, centre, centre + radius * glm::vec2(std::cos(a0), std::sin(a0)),
+                    centre + radius * glm::vec2(std::cos(a1), std::sin(a1)), color);
+    }
+}
+
+void GlUiRenderer::AddHand(const Frame& frame, const Color& color) {
+    // A pointing hand in the frame's 0..1 space: the index finger up to the tip at (0.3, 0.9), three
+    // curled fingers and the thumb below it, a cuff at the wrist. Drawn twice: a dark, slightly larger
+    // silhouette, then the hand, so it reads on any background.
+    const float w = glm::length(frame.right), h = glm::length(frame.up);
+    const float aspect = w > 1e-3f && h > 1e-3f ? h / w : 1.0f;
+    auto shape = [&](float grow, const Color& c, const Color& cuff) {
+        const glm::vec2 g(grow, grow / aspect);
+        auto round = [&](glm::vec2 lo, glm::vec2 hi) {
+            // A box with round ends along its long side.
+            const glm::vec2 size = hi - lo;
+            if (size.y * aspect >= size.x) {
+                const float r = size.x * 0.5f;
+                const glm::vec2 rr(r, r / aspect);
+                AddBox(frame, {lo.x - g.x, lo.y + rr.y}, {hi.x + g.x, hi.y - rr.y}, c);
+                AddDisc(frame, {lo.x + r, hi.y - rr.y}, rr + g, c);
+                AddDisc(frame, {lo.x + r, lo.y + rr.y}, rr + g, c);
+            } else {
+                const float r = size.y * 0.5f;
+                const glm::vec2 rr(r * aspect, r);
+                AddBox(frame, {lo.x + rr.x, lo.y - g.y}, {hi.x - rr.x, hi.y + g.y}, c);
+                AddDisc(frame, {lo.x + rr.x, lo.y + r}, rr + g, c);
+                AddDisc(frame, {hi.x - rr.x, lo.y + r}, rr + g, c);
+            }
+        };
+        round({0.22f, 0.38f}, {0.38f, 0.92f});  // index finger
+        round({0.36f, 0.3f}, {0.52f, 0.58f});   // curled fingers
+        round({0.5f, 0.28f}, {0.66f, 0.54f});
+        round({0.64f, 0.26f}, {0.78f, 0.5f});
+        round({0.22f, 0.12f}, {0.76f, 0.46f});  // palm
+        round({0.02f, 0.26f}, {0.3f, 0.4f});    // thumb, out to the left
+        AddBox(frame, {0.28f - g.x, 0.0f - g.y}, {0.72f + g.x, 0.14f + g.y}, cuff);
+    };
+    const Color edge{0.1f, 0.12f, 0.2f, 0.85f * color.a};
+    shape(0.035f, edge, edge);
+    shape(0.0f, color, Color{0.3f, 0.55f, 0.95f, color.a});
 }
 
 }  // namespace th

@@ -127,6 +127,77 @@ MeshData MeshData::Plane() {
     return m;
 }
 
+MeshData MeshData::Gem() {
+    MeshData m;
+    constexpr int kSides = 8;
+    const glm::vec3 top(0.0f, 0.5f, 0.0f);
+    const glm::vec3 tip(0.0f, -0.5f, 0.0f);
+    auto ring = [](int i, float radius, float y) {
+        const float a = glm::two_pi<float>() * (static_cast<float>(i) + 0.5f) / static_cast<float>(kSides);
+        return glm::vec3(radius * std::cos(a), y, radius * std::sin(a));
+    };
+    // Each triangle its own three vertices with the face normal, pointing away from the centre.
+    auto face = [&m](glm::vec3 a, glm::vec3 b, glm::vec3 c) {
+        glm::vec3 n = glm::normalize(glm::cross(b - a, c - a));
+        if (glm::dot(n, a + b + c) < 0.0f) {
+            n = -n;
+            std::swap(b, c);
+        }
+        const auto base = static_cast<uint32_t>(m.vertices.size());
+        m.vertices.push_back({a, n});
+        m.vertices.push_back({b, n});
+        m.vertices.push_back({c, n});
+        m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
+    };
+    for (int i = 0; i < kSides; ++i) {
+        const glm::vec3 t0 = ring(i, 0.28f, 0.5f), t1 = ring(i + 1, 0.28f, 0.5f);
+        const glm::vec3 g0 = ring(i, 0.5f, 0.2f), g1 = ring(i + 1, 0.5f, 0.2f);
+        face(top, t0, t1);  // table
+        face(t0, g0, g1);   // crown, two facets a side
+        face(t0, g1, t1);
+        const glm::vec3 l0 = ring(i, 0.5f, 0.12f), l1 = ring(i + 1, 0.5f, 0.12f);
+        face(g0, l0, l1);  // girdle
+        face(g0, l1, g1);
+        face(l0, tip, l1);  // pavilion
+    }
+    return m;
+}
+
+MeshData MeshData::Ball() {
+    MeshData m;
+    const float t = (1.0f + std::sqrt(5.0f)) * 0.5f;
+    const glm::vec3 corners[12] = {{-1, t, 0},  {1, t, 0},  {-1, -t, 0}, {1, -t, 0}, {0, -1, t},  {0, 1, t},
+                                   {0, -1, -t}, {0, 1, -t}, {t, 0, -1},  {t, 0, 1},  {-t, 0, -1}, {-t, 0, 1}};
+    for (const glm::vec3& c : corners) {
+        const glm::vec3 n = glm::normalize(c);
+        m.vertices.push_back({n * 0.5f, n});
+    }
+    m.indices = {0, 11, 5,  0, 5,  1, 0, 1, 7, 0, 7,  10, 0, 10, 11, 1, 5, 9, 5, 11,
+                 4, 11, 10, 2, 10, 7, 6, 7, 1, 8, 3,  9,  4, 3,  4,  2, 3, 2, 6, 3,
+                 6, 8,  3,  8, 9,  4, 9, 5, 2, 4, 11, 6,  2, 10, 8,  6, 7, 9, 8, 1};
+    return m;
+}
+
+MeshData MeshData::Grid(int cells) {
+    MeshData m;
+    cells = std::max(cells, 1);
+    const auto row = static_cast<uint32_t>(cells + 1);
+    for (int z = 0; z <= cells; ++z) {
+        for (int x = 0; x <= cells; ++x) {
+            const float fx = static_cast<float>(x) / static_cast<float>(cells) - 0.5f;
+            const float fz = static_cast<float>(z) / static_cast<float>(cells) - 0.5f;
+            m.vertices.push_back({{fx, 0.0f, fz}, {0, 1, 0}});
+        }
+    }
+    for (uint32_t z = 0; z < static_cast<uint32_t>(cells); ++z) {
+        for (uint32_t x = 0; x < static_cast<uint32_t>(cells); ++x) {
+            const uint32_t a = z * row + x;
+            m.indices.insert(m.indices.end(), {a, a + row, a + row + 1, a, a + row + 1, a + 1});
+        }
+    }
+    return m;
+}
+
 glm::vec3 MeshData::BoundsMin() const {
     if (vertices.empty()) {
         return glm::vec3(0.0f);

@@ -31,6 +31,7 @@ void ParticleEffect::Describe(Schema<ParticleEffect>& s) {
     s.Field("startLifetime", &ParticleEffect::startLifetime).Positive().Unit("s");
     s.Field("startSpeed", &ParticleEffect::startSpeed).Min(0).Unit("m/s");
     s.Field("emissionRate", &ParticleEffect::emissionRate).Min(0).Unit("1/s");
+    s.Field("colorSpread", &ParticleEffect::colorSpread).Min(0).Max(1);
 }
 
 void ParticleEffect::Play() {

@@ -32,6 +32,9 @@ public:
     float startLifetime = 1.0f;  ///< seconds a particle lives, > 0
     float startSpeed = 2.0f;     ///< metres per second, >= 0
     float emissionRate = 10.0f;  ///< particles per second while playing, >= 0
+    /// How far particles' hues spread around `color`, as a fraction of the colour wheel, 0..1: 0 all
+    /// alike, 1 every hue (confetti).
+    float colorSpread = 0.0f;
 
     static void Describe(Schema<ParticleEffect>& s);
 

@@ -1,0 +1,205 @@
+#include "engine/render/GlRenderer.h"
+
+#include <cstdlib>
+#include <string>
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+#include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/core/Node.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Highlight.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+
+namespace th {
+namespace {
+
+constexpr const char* kFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+TEST(GlRendererScaleTest, FullResolutionUpToTheBudgetThenAboutTheBudget) {
+    const struct { int w, h; } table[] = {{450, 800}, {750, 1334}, {1080, 2340}, {2160, 4680}, {8192, 8192}};
+    for (const auto& row : table) {
+        const float scale = GlRenderer::RenderScale(row.w, row.h);
+        const double pixels = static_cast<double>(row.w) * row.h;
+        EXPECT_LE(scale, 1.0f) << row.w << "x" << row.h;
+        EXPECT_GE(scale, 0.25f) << row.w << "x" << row.h;
+        if (pixels <= GlRenderer::kFullResolutionPixels) {
+            EXPECT_EQ(scale, 1.0f) << row.w << "x" << row.h;
+        } else if (scale > 0.25f) {
+            EXPECT_NEAR(pixels * scale * scale, GlRenderer::kFullResolutionPixels,
+                        GlRenderer::kFullResolutionPixels * 0.01)
+                << row.w << "x" << row.h;
+        }
+    }
+}
+
+bool HasDisplay() {
+    const char* x = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (wayland && *wayland);
+}
+
+/// A hidden window with a GLES 3 context, a scene with a main camera looking down at the origin from
+/// the back and above, and a renderer, for the test's life.
+class GlRendererTest : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!HasDisplay()) {
+            GTEST_SKIP()
+                << "no display (DISPLAY and WAYLAND_DISPLAY unset): run under xvfb-run or scripts/test";
+        }
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        window_ = SDL_CreateWindow("test", 0, 0, 200, 300, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(window_, nullptr) << SDL_GetError();
+        context_ = SDL_GL_CreateContext(window_);
+        ASSERT_NE(context_, nullptr) << SDL_GetError();
+        Screen::SetSize(200, 300);
+        scene_.MakeActive();
+        Node* cameraNode = scene_.CreateNode("MainCamera");
+        cameraNode->SetTag("MainCamera");
+        cameraNode->GetTransform().SetPosition({0, 6, -6});
+        cameraNode->GetTransform().SetRotation(glm::quat(glm::radians(glm::vec3(45, 0, 0))));
+        camera_ = cameraNode->AddComponent<Camera>();
+        renderer_ = std::make_unique<GlRenderer>(kFont);
+    }
+    void TearDown() override {
+        renderer_.reset();
+        if (context_) {
+            SDL_GL_DeleteContext(context_);
+        }
+        if (window_) {
+            SDL_DestroyWindow(window_);
+        }
+        SDL_Quit();
+    }
+
+    Node* AddSoldier(glm::vec3 at) {
+        Node* n = scene_.CreateNode("Soldier");
+        n->GetTransform().SetPosition(at);
+        n->AddComponent<SkinnedMeshRenderer>()->mesh = "soldier";
+        return n;
+    }
+    Node* AddShape(const char* mesh, glm::vec3 at, glm::vec3 scale) {
+        Node* n = scene_.CreateNode(mesh);
+        n->GetTransform().SetPosition(at);
+        n->GetTransform().SetLocalScale(scale);
+        n->AddComponent<MeshRenderer>()->mesh = mesh;
+        return n;
+    }
+    /// The RGBA of the last frame at a pixel, x from the left, y from the top.
+    glm::ivec4 Pixel(const std::vector<unsigned char>& rgba, int x, int y) const {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(renderer_->Width()) + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+    }
+
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    Scene scene_;
+    Camera* camera_ = nullptr;
+    std::unique_ptr<GlRenderer> renderer_;
+};
+
+TEST_F(GlRendererTest, DrawCallsStayTheSameFromTenToThreeHundredSoldiers) {
+    AddShape("cylinder", {0, -0.5f, 0}, {6, 1, 6});
+    AddShape("plane", {0, -0.05f, 0}, {40, 1, 40})->GetComponent<MeshRenderer>()->material.shader = "water";
+    AddSoldier({0, 0, 0});
+    renderer_->Render(scene_);
+    const size_t scenery = renderer_->LastStats().triangles - 200;  // at most one soldier's worth more
+    int soldiers = 1;
+    int drawCallsAtTen = -1;
+    for (int wanted : {10, 100, 300}) {
+        for (; soldiers < wanted; ++soldiers) {
+            AddSoldier({(soldiers % 20) * 0.3f - 3.0f, 0.0f, (soldiers / 20) * 0.3f - 2.0f});
+        }
+        renderer_->Render(scene_);
+        const GlRenderer::Stats& stats = renderer_->LastStats();
+        EXPECT_LE(stats.drawCalls, 40) << wanted << " soldiers";
+        EXPECT_LE(stats.triangles, scenery + 200u * static_cast<size_t>(wanted)) << wanted << " soldiers";
+        if (drawCallsAtTen < 0) {
+            drawCallsAtTen = stats.drawCalls;
+        }
+        EXPECT_EQ(stats.drawCalls, drawCallsAtTen) << wanted << " soldiers";
+    }
+}
+
+TEST_F(GlRendererTest, TextsOutsideACanvasBecomeLabelsAtTheirNodesAndInTheirColour) {
+    Node* world = scene_.CreateNode("Load");
+    world->GetTransform().SetPosition({1, 1, 0});
+    Text* load = world->AddComponent<Text>();
+    load->text = "7/10";
+    load->color = Color{1, 0, 0, 1};
+    Node* behind = scene_.CreateNode("Behind");
+    behind->GetTransform().SetPosition({0, 6, -12});
+    behind->AddComponent<Text>()->text = "unseen";
+    Node* canvasNode = scene_.CreateNode("Canvas");
+    canvasNode->AddComponent<RectTransform>();
+    canvasNode->AddComponent<Canvas>();
+    Node* hud = scene_.CreateNode("Hud", canvasNode);
+    hud->AddComponent<RectTransform>();
+    hud->AddComponent<Text>()->text = "HUD";
+
+    renderer_->Render(scene_);
+    const glm::vec3 expected = camera_->WorldToScreenPoint({1, 1, 0});
+    // Only the text in the world and in view is a label; the HUD's text belongs to its canvas.
+    const std::span<const GlSceneRenderer::Label> labels = renderer_->Labels();
+    ASSERT_EQ(labels.size(), 1u);
+    EXPECT_NEAR(labels[0].screen.x, expected.x, 0.5f);
+    EXPECT_NEAR(labels[0].screen.y, expected.y, 0.5f);
+    ASSERT_NE(labels[0].runs, nullptr);
+    ASSERT_EQ(labels[0].runs->size(), 1u);
+    EXPECT_EQ((*labels[0].runs)[0].text, "7/10");
+    EXPECT_EQ((*labels[0].runs)[0].color, load->color);
+    EXPECT_GT(labels[0].pixelHeight, 4.0f);
+    const std::vector<unsigned char> rgba = renderer_->ReadPixels();
+    ASSERT_FALSE(rgba.empty());
+    // Red text is drawn around the node's screen point (y from the top in the picture).
+    int red = 0;
+    const int cx = static_cast<int>(expected.x), cy = renderer_->Height() - static_cast<int>(expected.y);
+    for (int y = std::max(0, cy - 15); y < std::min(renderer_->Height(), cy + 15); ++y) {
+        for (int x = std::max(0, cx - 40); x < std::min(renderer_->Width(), cx + 40); ++x) {
+            const glm::ivec4 p = Pixel(rgba, x, y);
+            red += p.x > 200 && p.y < 60 && p.z < 60;
+        }
+    }
+    EXPECT_GT(red, 20) << "no red label around (" << cx << ", " << cy << ")";
+}
+
+TEST_F(GlRendererTest, AHighlightOutlinesItsTargetOnlyWhileOn) {
+    Node* target = AddShape("cylinder", {0, 0, 0}, {2, 1, 2});
+    target->GetComponent<MeshRenderer>()->material.color = Color{0.2f, 0.2f, 0.2f, 1};
+    Highlight* highlight = target->AddComponent<Highlight>();
+    highlight->outlineColor = Color{1, 0, 1, 1};
+    highlight->outlineWidth = 8;
+    auto magenta = [&] {
+        renderer_->Render(scene_);
+        const std::vector<unsigned char> rgba = renderer_->ReadPixels();
+        int count = 0;
+        for (int y = 0; y < renderer_->Height(); ++y) {
+            for (int x = 0; x < renderer_->Width(); ++x) {
+                const glm::ivec4 p = Pixel(rgba, x, y);
+                count += p.x > 200 && p.y < 60 && p.z > 200;
+            }
+        }
+        return count;
+    };
+    EXPECT_EQ(magenta(), 0);
+    highlight->SetOn(true);
+    EXPECT_GT(magenta(), 100);
+    highlight->SetOn(false);
+    EXPECT_EQ(magenta(), 0);
+}
+
+}  // namespace
+}  // namespace th
