@@ -1,5 +1,6 @@
 // The whole game as a player meets it: a real window under X, driven by real X input (xdotool), from a
 // fresh data dir through the tutorial and level 1 to their win pages, then a relaunch.
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -381,13 +382,17 @@ TEST_F(PlayTest, ATutorialAndLevelOneWonByMouseAreSavedAndShownAfterARelaunch) {
         EXPECT_LE(bar[i], bar[i - 1] + 0.02) << "the bar grew: " << shares;
     }
 
-    // The win page as the player saw it: its dark green tint over the picture and the yellow button.
+    // The win page as the player saw it: its white title across the middle and the yellow button.
     ASSERT_TRUE(winPage.has_value()) << "the middle button saved no screenshot";
     const Picture& page = *winPage;
     ASSERT_GT(page.width, 0);
-    EXPECT_GT(page.Share(0.05, 0.35, 0.95, 0.45, [](int r, int g, int b) { return g > r + 10 && g > b; }),
-              0.5)
-        << "the page's green tint";
+    EXPECT_GT(
+        page.Share(0.2, 0.29, 0.8, 0.34,
+                   [](int r, int g, int b) {
+                       return std::min({r, g, b}) > 200 && std::max({r, g, b}) - std::min({r, g, b}) < 30;
+                   }),
+        0.08)
+        << "the page's title";
     EXPECT_GT(
         page.Share(0.4, 0.72, 0.6, 0.78, [](int r, int g, int b) { return r > 200 && g > 140 && b < 90; }),
         0.6)
