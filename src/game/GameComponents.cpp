@@ -39,9 +39,8 @@
 #include "game/troops/People.h"
 #include "game/troops/PeopleTroops.h"
 #include "game/ui/BossHealthBar.h"
-#include "game/ui/CrowdCountLabel.h"
 #include "game/ui/EffectSet.h"
-#include "game/ui/EnemyCountLabel.h"
+#include "game/ui/LiveCountLabel.h"
 #include "game/ui/GateSign.h"
 #include "game/ui/ShowText.h"
 #include "game/ui/TextModeEffect.h"
@@ -70,8 +69,7 @@ void RegisterGameComponents(th::ComponentRegistry& registry) {
     registry.Register<ShowText>("ShowText");
     registry.Register<TextModeEffect>("TextModeEffect");
     registry.Register<GateSign>("GateSign");
-    registry.Register<CrowdCountLabel>("CrowdCountLabel");
-    registry.Register<EnemyCountLabel>("EnemyCountLabel");
+    registry.Register<LiveCountLabel>("LiveCountLabel");
     registry.Register<BossHealthBar>("BossHealthBar");
     registry.Register<EffectSet>("EffectSet");
     registry.Register<VibratorBtnUI>("VibratorBtnUI");

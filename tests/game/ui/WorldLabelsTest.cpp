@@ -13,9 +13,8 @@
 #include "game/troops/People.h"
 #include "game/troops/PeopleTroops.h"
 #include "game/ui/BossHealthBar.h"
-#include "game/ui/CrowdCountLabel.h"
-#include "game/ui/EnemyCountLabel.h"
 #include "game/ui/GateSign.h"
+#include "game/ui/LiveCountLabel.h"
 
 namespace game {
 namespace {
@@ -85,7 +84,7 @@ TEST_F(WorldLabelsTest, CrowdAndEnemyLabelsCountTheLivingAndClearAtNone) {
     People* b = Soldier(carrier);
     th::Node* crowdNode = scene.CreateNode("CrowdCount", carrier);
     auto* crowdText = crowdNode->AddComponent<th::Text>();
-    auto* crowd = crowdNode->AddComponent<CrowdCountLabel>();
+    auto* crowd = crowdNode->AddComponent<LiveCountLabel>();
     carrier->SetActive(true);
 
     th::Node* enemies = scene.CreateNode("Enemies");
@@ -96,7 +95,7 @@ TEST_F(WorldLabelsTest, CrowdAndEnemyLabelsCountTheLivingAndClearAtNone) {
     enemies->AddComponent<EnemyGroup>();
     th::Node* enemyNode = scene.CreateNode("EnemyCount", enemies);
     auto* enemyText = enemyNode->AddComponent<th::Text>();
-    auto* enemy = enemyNode->AddComponent<EnemyCountLabel>();
+    auto* enemy = enemyNode->AddComponent<LiveCountLabel>();
     enemies->SetActive(true);
 
     scene.RunFrames(1);
