@@ -165,9 +165,16 @@ public:
             return;
         }
         // The window exists once SDL maps it; a loaded scene draws within a second or two after.
-        window_ = Output("timeout 30 xdotool search --sync --onlyvisible --pid " + std::to_string(pid_) +
+        window_ = Output("timeout 60 xdotool search --sync --onlyvisible --pid " + std::to_string(pid_) +
                          " --name '^Tidehop$' | head -n 1");
-        std::this_thread::sleep_for(2s);
+        // The scene runs once its music starts (a line of the log); input before that may be lost to a
+        // slow first frame.
+        for (int waited = 0;
+             waited < 600 && ReadFile(dataDir / "tidehop.log").find("PlayBgm") == std::string::npos;
+             ++waited) {
+            std::this_thread::sleep_for(100ms);
+        }
+        std::this_thread::sleep_for(1500ms);
     }
     ~GameWindow() {
         if (pid_ > 0 && !exited_) {
@@ -226,6 +233,10 @@ private:
     bool exited_ = false;
 };
 
+// Where the page's button sits in a 450 x 800 window: a quarter of the height up from the bottom.
+constexpr double kButtonX = 225.0;
+constexpr double kButtonY = 800.0 * 0.75;
+
 class PlayTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -259,6 +270,64 @@ protected:
             std::this_thread::sleep_for(200ms);
         }
         return std::nullopt;
+    }
+
+    static int Count(const fs::path& file, const std::string& part) {
+        const std::string text = ReadFile(file);
+        int n = 0;
+        for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) {
+            ++n;
+        }
+        return n;
+    }
+
+    template <class Done>
+    static bool WaitFor(Done done, std::chrono::milliseconds limit) {
+        for (auto waited = 0ms;; waited += 100ms) {
+            if (done()) {
+                return true;
+            }
+            if (waited >= limit) {
+                return false;
+            }
+            std::this_thread::sleep_for(100ms);
+        }
+    }
+
+    /// Drags for a jump until the game takes it (the log gets one more jump line), for a few tries: a
+    /// slow machine may still be landing the last jump. `startTap` taps the guide page first.
+    /// Afterwards waits for the landing.
+    bool JumpTaken(const GameWindow& game, const fs::path& dataDir, double degrees, bool startTap) const {
+        // The debug line of every jump ends with the target's position.
+        const std::string jumpLine = "----------------->(";
+        const fs::path log = dataDir / "tidehop.log";
+        const int before = Count(log, jumpLine);
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            if (startTap) {
+                game.Tap(GameWindow::kWidth * 0.5, GameWindow::kHeight * 0.7);
+                std::this_thread::sleep_for(1500ms);
+            }
+            game.Jump(degrees);
+            if (WaitFor([&] { return Count(log, jumpLine) > before; }, 5s)) {
+                std::this_thread::sleep_for(3500ms);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /// Taps the page's button until the next level loads (one more level start reported).
+    bool NextTaken(const GameWindow& game, const fs::path& dataDir) const {
+        const fs::path analytics = dataDir / "analytics.jsonl";
+        const int before = Count(analytics, "level_started");
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            game.Tap(kButtonX, kButtonY);
+            if (WaitFor([&] { return Count(analytics, "level_started") > before; }, 5s)) {
+                std::this_thread::sleep_for(1500ms);
+                return true;
+            }
+        }
+        return false;
     }
 
     /// The screenshot the middle button saved under `dataDir`, if any.
@@ -299,10 +368,6 @@ protected:
     fs::path dir_;
 };
 
-// Where the page's button sits in a 450 x 800 window: a quarter of the height up from the bottom.
-constexpr double kButtonX = 225.0;
-constexpr double kButtonY = 800.0 * 0.75;
-
 TEST_F(PlayTest, ATutorialAndLevelOneWonByMouseAreSavedAndShownAfterARelaunch) {
     const fs::path data = dir_ / "player";
     std::optional<Picture> winPage;
@@ -318,28 +383,22 @@ TEST_F(PlayTest, ATutorialAndLevelOneWonByMouseAreSavedAndShownAfterARelaunch) {
         std::this_thread::sleep_for(500ms);
 
         // Tutorial: the tap starts it; left platform (+5), then the boss.
-        game.Tap(GameWindow::kWidth * 0.5, GameWindow::kHeight * 0.7);
-        std::this_thread::sleep_for(1500ms);
-        game.Jump(-23.63);
-        std::this_thread::sleep_for(3500ms);
-        game.Jump(14.04);
-        const std::optional<bool> tutorial = WaitForEnd(data, 0, 60s);
+        ASSERT_TRUE(JumpTaken(game, data, -23.63, true)) << ReadFile(data / "tidehop.log");
+        ASSERT_TRUE(JumpTaken(game, data, 14.04, false)) << ReadFile(data / "tidehop.log");
+        const std::optional<bool> tutorial = WaitForEnd(data, 0, 90s);
         ASSERT_TRUE(tutorial.has_value()) << "the tutorial never ended\n" << ReadFile(data / "tidehop.log");
         ASSERT_TRUE(*tutorial) << "the tutorial was lost";
 
         // The win page comes 2 s after the end.
-        std::this_thread::sleep_for(3500ms);
+        std::this_thread::sleep_for(4s);
         winPage = TakePicture(game, data, "win-page.png");
         std::this_thread::sleep_for(1s);
-        game.Tap(kButtonX, kButtonY);
+        ASSERT_TRUE(NextTaken(game, data)) << "the page's button did not load the next level";
 
         // Level 1: left, right, then the boss.
-        std::this_thread::sleep_for(2500ms);
-        game.Jump(-23.63);
-        std::this_thread::sleep_for(3500ms);
-        game.Jump(41.19);
-        std::this_thread::sleep_for(3500ms);
-        game.Jump(-14.04);
+        ASSERT_TRUE(JumpTaken(game, data, -23.63, false)) << ReadFile(data / "tidehop.log");
+        ASSERT_TRUE(JumpTaken(game, data, 41.19, false)) << ReadFile(data / "tidehop.log");
+        ASSERT_TRUE(JumpTaken(game, data, -14.04, false)) << ReadFile(data / "tidehop.log");
         // Pictures of the boss fight, until it ends.
         std::this_thread::sleep_for(2s);
         for (int i = 0; i < 10 && !WaitForEnd(data, 1, 0s); ++i) {
@@ -348,12 +407,11 @@ TEST_F(PlayTest, ATutorialAndLevelOneWonByMouseAreSavedAndShownAfterARelaunch) {
             }
             std::this_thread::sleep_for(300ms);
         }
-        const std::optional<bool> level1 = WaitForEnd(data, 1, 60s);
+        const std::optional<bool> level1 = WaitForEnd(data, 1, 90s);
         ASSERT_TRUE(level1.has_value()) << "level 1 never ended\n" << ReadFile(data / "tidehop.log");
         ASSERT_TRUE(*level1) << "level 1 was lost";
-        std::this_thread::sleep_for(3500ms);
-        game.Tap(kButtonX, kButtonY);
-        std::this_thread::sleep_for(1s);
+        std::this_thread::sleep_for(4s);
+        ASSERT_TRUE(NextTaken(game, data)) << "the page's button did not load the next level";
         game.Key("Escape");
         EXPECT_EQ(game.Wait(20s), 0) << "Escape quits and saves";
     }
