@@ -145,6 +145,19 @@ double Difference(const Picture& a, const Picture& b, double x0, double y0, doub
     return count ? sum / count : 0.0;
 }
 
+/// The options a sanitizer build's child runs with: as for the screenshot tests, the GL driver's
+/// allocations cannot be told from ours at exit, and the slow unwinder makes every frame crawl (and can
+/// deadlock with the software rasteriser's JIT). Address and undefined-behaviour checks stay on.
+void PrepareChildEnvironment() {
+#if defined(__SANITIZE_ADDRESS__)
+    std::string options = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    if (options.find(":detect_leaks=0:fast_unwind_on_malloc=1") == std::string::npos) {
+        options += ":detect_leaks=0:fast_unwind_on_malloc=1";
+        setenv("ASAN_OPTIONS", options.c_str(), 1);
+    }
+#endif
+}
+
 /// The game in a window of its own, found by its title and driven with xdotool.
 class GameWindow {
 public:
@@ -160,6 +173,7 @@ public:
             argv.push_back(a.data());
         }
         argv.push_back(nullptr);
+        PrepareChildEnvironment();
         if (posix_spawn(&pid_, TIDEHOP_BINARY, nullptr, nullptr, argv.data(), environ) != 0) {
             pid_ = -1;
             return;
@@ -193,19 +207,21 @@ public:
         return "mousemove --window " + window_ + " " + std::to_string(static_cast<int>(std::lround(x))) +
                " " + std::to_string(static_cast<int>(std::lround(y))) + " ";
     }
-    /// A press and release at a window point (pixels from the top left).
-    void Tap(double x, double y) const { Xdo(MoveTo(x, y) + "sleep 0.1 mousedown 1 sleep 0.15 mouseup 1"); }
+    /// A press and release at a window point (pixels from the top left). Each step of the finger is held
+    /// for longer than a frame of a slow (sanitizer) build, so that no frame sees a press and its release
+    /// at once.
+    void Tap(double x, double y) const { Xdo(MoveTo(x, y) + "sleep 0.1 mousedown 1 sleep 0.35 mouseup 1"); }
     /// Press in the middle, pull 100 pixels away from where the carrier should go, release: the aim
     /// points against the pull, at `degrees` from straight ahead (positive to the right).
     void Jump(double degrees) const {
         const double rad = degrees * std::numbers::pi / 180.0;
         const double cx = kWidth * 0.5, cy = kHeight * 0.5;
-        std::string drag = MoveTo(cx, cy) + "sleep 0.1 mousedown 1 sleep 0.1 ";
+        std::string drag = MoveTo(cx, cy) + "sleep 0.1 mousedown 1 sleep 0.3 ";
         for (int step = 1; step <= 5; ++step) {
             const double f = 100.0 * step / 5.0;
-            drag += MoveTo(cx - std::sin(rad) * f, cy + std::cos(rad) * f) + "sleep 0.06 ";
+            drag += MoveTo(cx - std::sin(rad) * f, cy + std::cos(rad) * f) + "sleep 0.12 ";
         }
-        Xdo(drag + "sleep 0.2 mouseup 1");
+        Xdo(drag + "sleep 0.3 mouseup 1");
     }
     /// Asks the window to go back to the test's size (a screenshot asks for another one).
     void Resize() const {
@@ -297,7 +313,8 @@ protected:
     /// Drags for a jump until the game takes it (the log gets one more jump line), for a few tries: a
     /// slow machine may still be landing the last jump. `startTap` taps the guide page first.
     /// Afterwards waits for the landing.
-    bool JumpTaken(const GameWindow& game, const fs::path& dataDir, double degrees, bool startTap) const {
+    bool JumpTaken(const GameWindow& game, const fs::path& dataDir, double degrees, bool startTap,
+                   std::chrono::milliseconds landing = 3500ms) const {
         // The debug line of every jump ends with the target's position.
         const std::string jumpLine = "----------------->(";
         const fs::path log = dataDir / "tidehop.log";
@@ -309,7 +326,7 @@ protected:
             }
             game.Jump(degrees);
             if (WaitFor([&] { return Count(log, jumpLine) > before; }, 5s)) {
-                std::this_thread::sleep_for(3500ms);
+                std::this_thread::sleep_for(landing);
                 return true;
             }
         }
@@ -358,6 +375,7 @@ protected:
     }
 
     int Screenshot(const fs::path& dataDir, const fs::path& png) const {
+        PrepareChildEnvironment();
         const std::string command = std::string("'") + TIDEHOP_BINARY + "' screenshot --data-dir '" +
                                     dataDir.string() + "' --out '" + png.string() +
                                     "' --frames 40 --size 450x800 >/dev/null 2>&1";
@@ -398,14 +416,12 @@ TEST_F(PlayTest, ATutorialAndLevelOneWonByMouseAreSavedAndShownAfterARelaunch) {
         // Level 1: left, right, then the boss.
         ASSERT_TRUE(JumpTaken(game, data, -23.63, false)) << ReadFile(data / "tidehop.log");
         ASSERT_TRUE(JumpTaken(game, data, 41.19, false)) << ReadFile(data / "tidehop.log");
-        ASSERT_TRUE(JumpTaken(game, data, -14.04, false)) << ReadFile(data / "tidehop.log");
-        // Pictures of the boss fight, until it ends.
-        std::this_thread::sleep_for(2s);
-        for (int i = 0; i < 10 && !WaitForEnd(data, 1, 0s); ++i) {
+        ASSERT_TRUE(JumpTaken(game, data, -14.04, false, 1500ms)) << ReadFile(data / "tidehop.log");
+        // Pictures of the boss fight, one after the other until it ends.
+        for (int i = 0; i < 12 && !WaitForEnd(data, 1, 0s); ++i) {
             if (std::optional<Picture> shot = TakePicture(game, data, "fight" + std::to_string(i) + ".png")) {
                 fight.push_back(std::move(*shot));
             }
-            std::this_thread::sleep_for(300ms);
         }
         const std::optional<bool> level1 = WaitForEnd(data, 1, 90s);
         ASSERT_TRUE(level1.has_value()) << "level 1 never ended\n" << ReadFile(data / "tidehop.log");
