@@ -1,6 +1,8 @@
 #include "app/App.h"
 
 #include <cstdlib>
+#include <exception>
+#include <new>
 
 #include "app/CommandLine.h"
 #include "app/HelpText.h"
@@ -34,7 +36,9 @@ void RegisterAllComponents() {
     (void)done;
 }
 
-int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+namespace {
+
+int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string error;
     const CommandLine cl = CommandLine::Parse(args, error);
     if (!error.empty()) {
@@ -62,6 +66,23 @@ int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     err << "tidehop: unknown command '" << cl.command << "'\n(see tidehop --help)\n";
     return 2;
+}
+
+}  // namespace
+
+int RunApp(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    // Every failure the commands foresee has its own message and exit code; anything else that throws
+    // (memory, the file system) still ends the command with a message and exit code 1, never an abort.
+    try {
+        return Dispatch(args, out, err);
+    } catch (const std::bad_alloc&) {
+        err << "tidehop: out of memory\n";
+    } catch (const std::exception& e) {
+        err << "tidehop: " << e.what() << "\n";
+    } catch (...) {
+        err << "tidehop: an unexpected error stopped the command\n";
+    }
+    return 1;
 }
 
 }  // namespace app

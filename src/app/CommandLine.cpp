@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <filesystem>
 #include <set>
+#include <system_error>
 
 namespace app {
 namespace {
@@ -53,6 +55,19 @@ CommandLine CommandLine::Parse(const std::vector<std::string>& args, std::string
         }
     }
     return cl;
+}
+
+bool AbsolutePath(const std::string& path, std::string& out, std::string& error) {
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(path, ec);
+    if (ec) {
+        error = "cannot tell where '" + path + "' is (" + ec.message() +
+                (ec == std::errc::no_such_file_or_directory ? "; was the working directory deleted?" : "") +
+                ")";
+        return false;
+    }
+    out = absolute.string();
+    return true;
 }
 
 bool ParseInt(const std::string& text, long long min, long long max, long long& out) {

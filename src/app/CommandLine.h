@@ -22,6 +22,10 @@ struct CommandLine {
     static CommandLine Parse(const std::vector<std::string>& args, std::string& error);
 };
 
+/// `path` made absolute against the working directory; false with the reason in `error` when it cannot
+/// be (a working directory that was deleted, a name too long for the system).
+bool AbsolutePath(const std::string& path, std::string& out, std::string& error);
+
 /// Reads a whole decimal number within [min, max]; false for anything else.
 bool ParseInt(const std::string& text, long long min, long long max, long long& out);
 

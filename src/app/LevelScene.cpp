@@ -1,9 +1,9 @@
 #include "app/LevelScene.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AssetPath.h"
+#include "engine/core/JsonBounds.h"
 #include "engine/core/TemplateLibrary.h"
 #include "engine/physics/PhysicsConfig.h"
 
@@ -28,25 +28,40 @@ th::TemplateRef LevelScene::Load(th::TemplateLibrary& library, const std::string
 
 std::string LevelScene::SceneWithLevel(const std::string& sceneFile, const std::string& levelFile,
                                        std::vector<std::string>& errors) {
-    std::ifstream in(sceneFile, std::ios::binary);
-    if (!in) {
-        errors.push_back(sceneFile + ": /: cannot read the file");
+    std::string text;
+    std::string why;
+    if (!th::AssetPath::ReadText(sceneFile, text, why)) {
+        errors.push_back(sceneFile + ": /: " + why);
         return {};
     }
-    nlohmann::ordered_json doc = nlohmann::ordered_json::parse(in, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object() || !doc.contains("nodes")) {
+    nlohmann::ordered_json doc;
+    if (!th::JsonBounds::Parse(text, doc, why)) {
+        errors.push_back(sceneFile + ": " + why);
+        return {};
+    }
+    if (!doc.is_object() || !doc.contains("nodes")) {
         errors.push_back(sceneFile + ": /: not a scene file (an object with a \"nodes\" list)");
         return {};
     }
     int managers = 0;
     const std::string ref = "template:" + levelFile;
-    const auto visit = [&](auto&& self, nlohmann::ordered_json& node) -> void {
+    // An explicit stack: the parse bounds the depth, and the walk never grows the call stack with it.
+    std::vector<nlohmann::ordered_json*> open;
+    if (doc["nodes"].is_array()) {
+        for (nlohmann::ordered_json& node : doc["nodes"]) {
+            open.push_back(&node);
+        }
+    }
+    while (!open.empty()) {
+        nlohmann::ordered_json& node = *open.back();
+        open.pop_back();
         if (!node.is_object()) {
-            return;
+            continue;
         }
         if (auto c = node.find("components"); c != node.end() && c->is_array()) {
             for (nlohmann::ordered_json& component : *c) {
-                if (component.is_object() && component.value("type", "") == "LevelManager") {
+                if (component.is_object() && component.contains("type") &&
+                    component["type"] == "LevelManager") {
                     component["guideLevel"] = ref;
                     component["levels"] = nlohmann::ordered_json::array({ref});
                     ++managers;
@@ -55,13 +70,8 @@ std::string LevelScene::SceneWithLevel(const std::string& sceneFile, const std::
         }
         if (auto k = node.find("children"); k != node.end() && k->is_array()) {
             for (nlohmann::ordered_json& child : *k) {
-                self(self, child);
+                open.push_back(&child);
             }
-        }
-    };
-    if (doc["nodes"].is_array()) {
-        for (nlohmann::ordered_json& node : doc["nodes"]) {
-            visit(visit, node);
         }
     }
     if (managers == 0) {

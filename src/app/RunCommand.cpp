@@ -68,9 +68,15 @@ bool ParseOptions(const CommandLine& cl, const std::string& assets, RunOptions& 
         err << "tidehop run: expected one level file\n";
         return false;
     }
-    o.level = std::filesystem::absolute(cl.positional[0]).string();
-    o.scene = cl.Get("--scene") ? std::filesystem::absolute(*cl.Get("--scene")).string()
-                                : (std::filesystem::path(assets) / "scene.json").string();
+    std::string error;
+    if (!AbsolutePath(cl.positional[0], o.level, error) ||
+        (cl.Get("--scene") && !AbsolutePath(*cl.Get("--scene"), o.scene, error))) {
+        err << "tidehop run: " << error << "\n";
+        return false;
+    }
+    if (!cl.Get("--scene")) {
+        o.scene = (std::filesystem::path(assets) / "scene.json").string();
+    }
     const std::optional<std::string> route = cl.Get("--route");
     if (!route) {
         err << "tidehop run: --route I,J,... is required (the neighbour index chosen on each platform)\n";

@@ -21,6 +21,12 @@ int RunSceneCommand(const CommandLine& cl, std::ostream& out, std::ostream& err)
         err << "tidehop scene: --frames must be a whole number from 0, got '" << *f << "'\n";
         return 2;
     }
+    std::string file;
+    std::string error;
+    if (!AbsolutePath(cl.positional[0], file, error)) {
+        err << "tidehop scene: " << error << "\n";
+        return 2;
+    }
     RegisterAllComponents();
     AppServices services(cl.Get("--data-dir"));
     th::TemplateLibrary library(AssetsRoot(cl.Get("--assets").value_or("")));
@@ -34,7 +40,6 @@ int RunSceneCommand(const CommandLine& cl, std::ostream& out, std::ostream& err)
         th::TemplateLibrary::SetDefault(nullptr);
         return 2;
     }
-    const std::string file = std::filesystem::absolute(cl.positional[0]).string();
     th::TemplateRef sceneTemplate = library.LoadScene(file, errors);
     if (!sceneTemplate) {
         for (const std::string& e : errors) {

@@ -1,6 +1,7 @@
 #include "app/ScreenshotCommand.h"
 
 #include <filesystem>
+#include <system_error>
 
 #include "app/WindowCommand.h"
 
@@ -30,9 +31,16 @@ int RunScreenshotCommand(const CommandLine& cl, std::ostream& out, std::ostream&
     if (!ParseWindowOptions(cl, command, plan, err)) {
         return 2;
     }
-    const std::filesystem::path folder = std::filesystem::absolute(*path).parent_path();
-    if (!std::filesystem::is_directory(folder)) {
-        err << command << ": the folder of " << *path << " does not exist\n";
+    std::string absolute;
+    std::string error;
+    if (!AbsolutePath(*path, absolute, error)) {
+        err << command << ": --out: " << error << "\n";
+        return 2;
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(std::filesystem::path(absolute).parent_path(), ec)) {
+        err << command << ": the folder of " << *path << " cannot be used ("
+            << (ec ? ec.message() : std::string("it does not exist")) << ")\n";
         return 2;
     }
     plan.window.hidden = true;

@@ -1,11 +1,12 @@
 #include "app/ValidateCommand.h"
 
 #include <filesystem>
-#include <fstream>
 
 #include <nlohmann/json.hpp>
 
 #include "app/App.h"
+#include "engine/core/AssetPath.h"
+#include "engine/core/JsonBounds.h"
 #include "engine/core/TemplateLibrary.h"
 #include "engine/physics/PhysicsConfig.h"
 
@@ -13,13 +14,12 @@ namespace app {
 namespace {
 
 bool LooksLikeScene(const std::string& file) {
-    std::ifstream in(file);
-    try {
-        const nlohmann::json doc = nlohmann::json::parse(in);
-        return doc.is_object() && doc.contains("nodes");
-    } catch (const nlohmann::json::exception&) {
-        return false;  // the loader reports the parse error itself
-    }
+    // Any problem reading or parsing is the loader's to report, under the file's name.
+    std::string text;
+    std::string why;
+    nlohmann::json doc;
+    return th::AssetPath::ReadText(file, text, why) && th::JsonBounds::Parse(text, doc, why) &&
+           doc.is_object() && doc.contains("nodes");
 }
 
 }  // namespace
@@ -42,7 +42,13 @@ int RunValidateCommand(const CommandLine& cl, std::ostream& out, std::ostream& e
         ++failed;
     }
     for (const std::string& file : cl.positional) {
-        const std::string full = std::filesystem::absolute(file).string();
+        std::string full;
+        std::string error;
+        if (!AbsolutePath(file, full, error)) {
+            err << file << ": /: " << error << "\n";
+            ++failed;
+            continue;
+        }
         std::vector<std::string> errors;
         const th::TemplateRef t =
             LooksLikeScene(full) ? library.LoadScene(full, errors) : library.Load(full, errors);

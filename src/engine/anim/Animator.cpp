@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "engine/anim/AnimatorControllerCache.h"
+#include "engine/core/JsonBounds.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Schema.h"
@@ -68,7 +69,9 @@ std::string NameOrHash(std::string_view name, int hash) {
 }  // namespace
 
 void Animator::Describe(Schema<Animator>& s) {
-    s.Field("controller", &Animator::controller).Doc("controller file, relative to the assets root");
+    s.Field("controller", &Animator::controller)
+        .AssetFile()
+        .Doc("controller file, relative to the assets root");
     s.Field("speed", &Animator::speed).Min(0.0).Doc("overall speed factor of every state");
     s.Field("applyRootMotion", &Animator::applyRootMotion);
 }
@@ -84,15 +87,13 @@ void Animator::Awake() {
     if (controller_ || controller.empty()) {
         return;
     }
-    const std::string& root = AssetsRoot();
-    const std::string path = root.empty() ? controller : (std::filesystem::path(root) / controller).string();
     std::vector<std::string> errors;
-    auto loaded = AnimatorControllerCache::Get(path, errors);
+    auto loaded = AnimatorControllerCache::GetAsset(AssetsRoot(), controller, errors);
     for (const std::string& e : errors) {
         Log::Error(e);
     }
     if (!loaded) {
-        Fail("cannot use controller '" + controller + "'");
+        Fail("cannot use controller '" + JsonBounds::ExcerptText(controller) + "'");
         return;
     }
     SetController(std::move(loaded));

@@ -38,8 +38,9 @@ class Schema;
 /// of range do nothing but log an error, as does any call before the animator has a controller.
 class Animator : public Component {
 public:
-    /// Controller file, relative to the assets root (e.g. "anim/soldier.json"). Read once, in `Awake`;
-    /// code that makes animators at run time calls `SetController` instead.
+    /// Controller file, relative to the assets root (e.g. "anim/soldier.json") and inside it (see
+    /// `AssetPath`). Read once, in `Awake`; code that makes animators at run time calls `SetController`
+    /// instead.
     std::string controller;
     /// Overall speed factor, multiplying every state's own; 0 (or less) freezes the animator. State
     /// behaviours may set it, e.g. to state length / wanted duration to fit a state into a fixed time.

@@ -1,32 +1,29 @@
 #include "engine/anim/AnimatorController.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "engine/anim/AnimatorControllerReader.h"
+#include "engine/core/AssetPath.h"
+#include "engine/core/JsonBounds.h"
 
 namespace th {
 
 std::shared_ptr<const AnimatorController> AnimatorController::Load(const std::string& path,
                                                                    std::vector<std::string>& errors) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        errors.push_back(path + ": /: cannot read the file");
+    std::string text;
+    std::string why;
+    if (!AssetPath::ReadText(path, text, why)) {
+        errors.push_back(path + ": /: " + why);
         return nullptr;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return FromText(text.str(), path, errors);
+    return FromText(text, path, errors);
 }
 
 std::shared_ptr<const AnimatorController> AnimatorController::FromText(std::string_view text,
                                                                        const std::string& file,
                                                                        std::vector<std::string>& errors) {
     Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        errors.push_back(file + ": /: not valid JSON (" + e.what() + ")");
+    std::string error;
+    if (!JsonBounds::Parse(text, doc, error)) {
+        errors.push_back(file + ": " + error);
         return nullptr;
     }
     return AnimatorControllerReader(file, errors).Read(doc);

@@ -16,6 +16,11 @@ public:
     /// reading the file again (call `Clear` after fixing it).
     static std::shared_ptr<const AnimatorController> Get(const std::string& path,
                                                          std::vector<std::string>& errors);
+    /// As `Get`, for a designer path below `root`, which must stay inside it (see `AssetPath`); a
+    /// refused path is remembered and reported once like a failed load, as "root/path: /: why".
+    static std::shared_ptr<const AnimatorController> GetAsset(const std::string& root,
+                                                              const std::string& designerPath,
+                                                              std::vector<std::string>& errors);
     /// Forgets every entry; animators keep the controllers they hold.
     static void Clear();
 };

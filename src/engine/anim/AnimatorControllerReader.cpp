@@ -3,23 +3,14 @@
 #include "engine/anim/AnimBehaviourRegistry.h"
 #include "engine/anim/AnimHash.h"
 #include "engine/anim/AnimationClipRegistry.h"
+#include "engine/core/JsonBounds.h"
 
 namespace th {
 namespace {
 
 /// JSON pointer of member `key` under `at` (RFC 6901 escaping).
 std::string Ptr(const std::string& at, std::string_view key) {
-    std::string out = at + "/";
-    for (char c : key) {
-        if (c == '~') {
-            out += "~0";
-        } else if (c == '/') {
-            out += "~1";
-        } else {
-            out += c;
-        }
-    }
-    return out;
+    return at + "/" + JsonBounds::PointerToken(key);
 }
 
 std::string Ptr(const std::string& at, size_t index) {
@@ -27,7 +18,7 @@ std::string Ptr(const std::string& at, size_t index) {
 }
 
 std::string Quoted(std::string_view s) {
-    return "'" + std::string(s) + "'";
+    return "'" + JsonBounds::ExcerptText(s) + "'";
 }
 
 /// Remembers the names of one list and tells repeats and hash collisions.

@@ -1,7 +1,10 @@
 #include "engine/core/Schema.h"
 
 #include <cstdio>
+#include <map>
 
+#include "engine/core/AssetPath.h"
+#include "engine/core/JsonBounds.h"
 #include "engine/core/Scene.h"
 #include "engine/platform/Log.h"
 
@@ -88,6 +91,19 @@ bool ReadFloat(const Json& j, DecodeContext& ctx, const std::string& path, doubl
     return true;
 }
 
+bool CheckAssetFile(const std::string& v, DecodeContext& ctx, const std::string& path) {
+    if (v.empty()) {
+        return true;
+    }
+    std::string why;
+    const std::optional<std::filesystem::path> file = AssetPath::Resolve(ctx.AssetsRoot(), v, why);
+    if (!file || !AssetPath::CheckFile(*file, why)) {
+        ctx.Error(path, "cannot use the file '" + JsonBounds::ExcerptText(v) + "': " + why);
+        return false;
+    }
+    return true;
+}
+
 bool ReadRefTarget(const Json& j, DecodeContext& ctx, const std::string& path, RefTarget& out) {
     if (j.is_null()) {
         out = RefTarget{};
@@ -97,33 +113,64 @@ bool ReadRefTarget(const Json& j, DecodeContext& ctx, const std::string& path, R
         ctx.Error(path, "expected a reference (\"@Path\", \"scene:/Path\" or null), got " + TypeName(j));
         return false;
     }
-    const std::string text = j.get<std::string>();
+    const std::string& text = j.get_ref<const std::string&>();
+    const std::string shown = JsonBounds::ExcerptText(text);
+    int index = -1;
     if (text.rfind('@', 0) == 0) {
-        const int index = ctx.ResolveLocal(path, std::string_view(text).substr(1));
-        if (index < 0) {
-            ctx.Error(path, "reference '" + text + "' names no node of this template");
+        index = ctx.ResolveLocal(path, std::string_view(text).substr(1));
+        if (index == -1) {
+            ctx.Error(path, "reference '" + shown + "' names no node of this template");
             return false;
         }
-        out.kind = RefTarget::Kind::Local;
-        out.nodeIndex = index;
-        return true;
+    } else if (text.rfind("scene:", 0) == 0) {
+        const std::optional<int> found = ctx.ResolveScenePath(std::string_view(text).substr(6));
+        if (!found) {
+            ctx.Error(path, "scene references like '" + shown + "' are allowed only in a scene file");
+            return false;
+        }
+        index = *found;
+        if (index == -1) {
+            ctx.Error(path, "reference '" + shown + "' names no object of this scene");
+            return false;
+        }
+    } else {
+        ctx.Error(path, "reference '" + shown + "' must start with '@' or 'scene:'");
+        return false;
     }
-    if (text.rfind("scene:", 0) == 0) {
-        const std::optional<int> index = ctx.ResolveScenePath(std::string_view(text).substr(6));
-        if (!index) {
-            ctx.Error(path, "scene references like '" + text + "' are allowed only in a scene file");
-            return false;
-        }
-        if (*index < 0) {
-            ctx.Error(path, "reference '" + text + "' names no object of this scene");
-            return false;
-        }
-        out.kind = RefTarget::Kind::Local;
-        out.nodeIndex = *index;
-        return true;
+    if (index == DecodeContext::kAmbiguous) {
+        ctx.Error(path, "reference '" + shown +
+                            "' is ambiguous: more than one node has that path (give the siblings different "
+                            "names)");
+        return false;
     }
-    ctx.Error(path, "reference '" + text + "' must start with '@' or 'scene:'");
-    return false;
+    out.kind = RefTarget::Kind::Local;
+    out.nodeIndex = index;
+    return true;
+}
+
+bool CheckDistinctOtherNodes(const std::vector<RefTarget>& targets, DecodeContext& ctx,
+                             const std::string& path) {
+    bool ok = true;
+    std::map<int, size_t> seen;  // node index -> first entry naming it
+    for (size_t i = 0; i < targets.size(); ++i) {
+        const std::string at = path + "/" + std::to_string(i);
+        if (targets[i].kind == RefTarget::Kind::Null) {
+            ctx.Error(at, "must name a node, not null");
+            ok = false;
+            continue;
+        }
+        if (targets[i].nodeIndex == ctx.CurrentNode()) {
+            ctx.Error(at, "must name another node, not the one holding this list");
+            ok = false;
+            continue;
+        }
+        const auto [first, isNew] = seen.emplace(targets[i].nodeIndex, i);
+        if (!isNew) {
+            ctx.Error(at, "names the same node as entry " + std::to_string(first->second));
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 template <int N, class V>
@@ -134,7 +181,13 @@ static bool ReadVec(const Json& j, DecodeContext& ctx, const std::string& path, 
     }
     for (int i = 0; i < N; ++i) {
         double d = 0;
-        if (!ReadFloat(j[static_cast<size_t>(i)], ctx, path + "/" + std::to_string(i), d)) {
+        const std::string elementPath = path + "/" + std::to_string(i);
+        if (!ReadFloat(j[static_cast<size_t>(i)], ctx, elementPath, d)) {
+            return false;
+        }
+        if (std::fabs(d) > std::numeric_limits<float>::max()) {
+            ctx.Error(elementPath,
+                      "number " + JsonBounds::Excerpt(j[static_cast<size_t>(i)]) + " is too large");
             return false;
         }
         out[i] = static_cast<float>(d);
@@ -162,7 +215,7 @@ bool FieldCodec<int32_t>::Read(const Json& j, DecodeContext& ctx, const std::str
     }
     if (j.is_number_unsigned() ? j.get<uint64_t>() > static_cast<uint64_t>(INT32_MAX)
                                : (j.get<int64_t>() < INT32_MIN || j.get<int64_t>() > INT32_MAX)) {
-        ctx.Error(path, "integer " + j.dump() + " does not fit in 32 bits");
+        ctx.Error(path, "integer " + JsonBounds::Excerpt(j) + " does not fit in 32 bits");
         return false;
     }
     out = static_cast<int32_t>(j.get<int64_t>());
@@ -175,7 +228,7 @@ bool FieldCodec<float>::Read(const Json& j, DecodeContext& ctx, const std::strin
         return false;
     }
     if (std::fabs(d) > std::numeric_limits<float>::max()) {
-        ctx.Error(path, "number " + j.dump() + " is too large");
+        ctx.Error(path, "number " + JsonBounds::Excerpt(j) + " is too large");
         return false;
     }
     out = static_cast<float>(d);
@@ -221,7 +274,7 @@ bool FieldCodec<Color>::Read(const Json& j, DecodeContext& ctx, const std::strin
         const bool shapeOk = (s.size() == 7 || s.size() == 9) && s[0] == '#' &&
                              s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
         if (!shapeOk) {
-            ctx.Error(path, "colour '" + s + "' must be #RRGGBB or #RRGGBBAA");
+            ctx.Error(path, "colour '" + JsonBounds::ExcerptText(s) + "' must be #RRGGBB or #RRGGBBAA");
             return false;
         }
         auto channel = [&](size_t at) {
@@ -257,7 +310,8 @@ bool FieldCodec<TemplateRef>::Read(const Json& j, DecodeContext& ctx, const std:
         return true;
     }
     if (!j.is_string() || j.get<std::string>().rfind("template:", 0) != 0) {
-        ctx.Error(path, "expected a template reference \"template:path.json\" or null, got " + j.dump());
+        ctx.Error(path, "expected a template reference \"template:path.json\" or null, got " +
+                            JsonBounds::Excerpt(j));
         return false;
     }
     out = ctx.LoadTemplate(std::string_view(j.get_ref<const std::string&>()).substr(9), path);

@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/Color.h"
+#include "engine/core/JsonBounds.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Ref.h"
 #include "engine/core/TemplateRef.h"
@@ -56,13 +57,20 @@ class DecodeContext {
 public:
     virtual ~DecodeContext() = default;
     virtual void Error(const std::string& jsonPath, const std::string& what) = 0;
-    /// Index of the node at `relativePath` ("Carrier/Pointer"; "" is the root), or -1.
+    /// Returned by the resolvers when more than one node has the path (siblings of the same name).
+    static constexpr int kAmbiguous = -2;
+    /// Index of the node at `relativePath` ("Carrier/Pointer"; "" is the root), -1 when none has it, or
+    /// `kAmbiguous`.
     virtual int ResolveLocal(const std::string& fromJsonPath, std::string_view relativePath) = 0;
-    /// Index of the node at an absolute scene path, or -1; only scene files may use these.
+    /// Index of the node at an absolute scene path, -1 or `kAmbiguous`; only scene files may use these.
     virtual std::optional<int> ResolveScenePath(std::string_view path) = 0;
     /// True when the node at `nodeIndex` will carry a component for which `isA` holds.
     virtual bool NodeHas(int nodeIndex, const std::function<bool(const Component&)>& isA) = 0;
     virtual TemplateRef LoadTemplate(std::string_view path, const std::string& jsonPath) = 0;
+    /// Index of the node whose components are being decoded, or -1.
+    virtual int CurrentNode() const { return -1; }
+    /// The assets folder designer paths are relative to ("" when the loader has none).
+    virtual std::string AssetsRoot() const { return {}; }
 };
 
 template <class V>
@@ -73,6 +81,11 @@ struct FieldConstraints {
     std::optional<double> min;
     std::optional<double> max;
     bool positive = false;
+    /// Lists of references: every entry names a node (no null), none names the node that holds the
+    /// list, and none is named twice.
+    bool distinctOtherNodes = false;
+    /// Strings: empty, or a file inside the assets root that `AssetPath` accepts.
+    bool assetFile = false;
 };
 
 /// Enumerations readable from designer files: specialise with `static constexpr EnumEntry<E> entries[]`.
@@ -103,9 +116,12 @@ namespace schema_detail {
 std::string TypeName(const Json& j);
 bool CheckNumber(double v, const FieldConstraints& c, DecodeContext& ctx, const std::string& path);
 bool ReadFloat(const Json& j, DecodeContext& ctx, const std::string& path, double& out);
+bool CheckAssetFile(const std::string& v, DecodeContext& ctx, const std::string& path);
 template <class V>
 bool Check(const V& v, const FieldConstraints& c, DecodeContext& ctx, const std::string& path) {
-    if constexpr (std::is_arithmetic_v<V> && !std::is_same_v<V, bool>) {
+    if constexpr (std::is_same_v<V, std::string>) {
+        return !c.assetFile || CheckAssetFile(v, ctx, path);
+    } else if constexpr (std::is_arithmetic_v<V> && !std::is_same_v<V, bool>) {
         return CheckNumber(static_cast<double>(v), c, ctx, path);
     } else if constexpr (std::is_same_v<V, glm::vec2> || std::is_same_v<V, glm::vec3> ||
                          std::is_same_v<V, glm::vec4>) {
@@ -147,6 +163,14 @@ public:
         }
         FieldBuilder& Positive() {
             f_.constraints.positive = true;
+            return *this;
+        }
+        FieldBuilder& AssetFile() {
+            f_.constraints.assetFile = true;
+            return *this;
+        }
+        FieldBuilder& DistinctOtherNodes() {
+            f_.constraints.distinctOtherNodes = true;
             return *this;
         }
         FieldBuilder& Unit(std::string u) {
@@ -199,7 +223,7 @@ public:
             if (isReserved) {
                 continue;
             }
-            const std::string fieldPath = path + "/" + key;
+            const std::string fieldPath = path + "/" + JsonBounds::PointerToken(key);
             const FieldInfo* info = nullptr;
             for (const FieldInfo& f : fields_) {
                 if (f.name == key) {
@@ -321,7 +345,7 @@ struct FieldCodec<E, std::enable_if_t<NamedEnum<E>>> : PlainCodec<E> {
             }
             names += names.empty() ? e.name : std::string(", ") + e.name;
         }
-        ctx.Error(path, "expected one of " + names + ", got " + j.dump());
+        ctx.Error(path, "expected one of " + names + ", got " + JsonBounds::Excerpt(j));
         return false;
     }
 };
@@ -329,6 +353,12 @@ struct FieldCodec<E, std::enable_if_t<NamedEnum<E>>> : PlainCodec<E> {
 namespace schema_detail {
 /// Parses "@Path" / "scene:/Path" / null into a reference; errors go to `ctx`.
 bool ReadRefTarget(const Json& j, DecodeContext& ctx, const std::string& path, RefTarget& out);
+/// Reads a reference to a component of type C: as `ReadRefTarget`, and the node must carry a C.
+template <class C>
+bool ReadComponentRef(const Json& j, DecodeContext& ctx, const std::string& path, RefTarget& out);
+/// Checks `FieldConstraints::distinctOtherNodes` over the targets of one list at `path`.
+bool CheckDistinctOtherNodes(const std::vector<RefTarget>& targets, DecodeContext& ctx,
+                             const std::string& path);
 }  // namespace schema_detail
 
 /// A reference to a node of the same template ("@Carrier/Pointer", "@" for the root), to a scene object
@@ -374,6 +404,14 @@ struct FieldCodec<std::vector<V>> {
     }
 };
 
+/// A list of component references; see `FieldConstraints::distinctOtherNodes`.
+template <class C>
+requires std::is_base_of_v<Component, C>
+struct FieldCodec<std::vector<Ref<C>>> {
+    static Applier<std::vector<Ref<C>>> Decode(const Json& j, DecodeContext& ctx, const std::string& path,
+                                               const FieldConstraints& c);
+};
+
 /// A plain record with its own `Describe`, written as a JSON object.
 template <class R>
 struct FieldCodec<R, std::enable_if_t<Describable<R> && !std::is_base_of_v<Component, R>>> {
@@ -390,21 +428,59 @@ struct FieldCodec<R, std::enable_if_t<Describable<R> && !std::is_base_of_v<Compo
 namespace th {
 
 template <class C>
+bool schema_detail::ReadComponentRef(const Json& j, DecodeContext& ctx, const std::string& path,
+                                     RefTarget& out) {
+    if (!ReadRefTarget(j, ctx, path, out)) {
+        return false;
+    }
+    if (out.kind == RefTarget::Kind::Local && !ctx.NodeHas(out.nodeIndex, [](const Component& c) {
+            return dynamic_cast<const C*>(&c) != nullptr;
+        })) {
+        ctx.Error(path,
+                  "the node " + JsonBounds::Excerpt(j) + " has no component of the type this field needs");
+        return false;
+    }
+    return true;
+}
+
+template <class C>
 Applier<Ref<C>> FieldCodec<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>>::Decode(
     const Json& j, DecodeContext& ctx, const std::string& path, const FieldConstraints&) {
     RefTarget target;
-    if (!schema_detail::ReadRefTarget(j, ctx, path, target)) {
-        return {};
-    }
-    if (target.kind == RefTarget::Kind::Local && !ctx.NodeHas(target.nodeIndex, [](const Component& c) {
-            return dynamic_cast<const C*>(&c) != nullptr;
-        })) {
-        ctx.Error(path, "the node " + j.dump() + " has no component of the type this field needs");
+    if (!schema_detail::ReadComponentRef<C>(j, ctx, path, target)) {
         return {};
     }
     return [target](Ref<C>& out, InstantiateContext& ic) {
         Node* n = ic.ResolveNode(target);
         out = n ? Ref<C>(n->GetComponent<C>()) : Ref<C>();
+    };
+}
+
+template <class C>
+requires std::is_base_of_v<Component, C> Applier<std::vector<Ref<C>>> FieldCodec<std::vector<Ref<C>>>::Decode(
+    const Json& j, DecodeContext& ctx, const std::string& path, const FieldConstraints& c) {
+    if (!j.is_array()) {
+        ctx.Error(path, "expected an array, got " + schema_detail::TypeName(j));
+        return {};
+    }
+    std::vector<RefTarget> targets(j.size());
+    bool ok = true;
+    for (size_t i = 0; i < j.size(); ++i) {
+        ok = schema_detail::ReadComponentRef<C>(j[i], ctx, path + "/" + std::to_string(i), targets[i]) && ok;
+    }
+    if (ok && c.distinctOtherNodes) {
+        ok = schema_detail::CheckDistinctOtherNodes(targets, ctx, path);
+    }
+    if (!ok) {
+        return {};
+    }
+    return [targets = std::move(targets)](std::vector<Ref<C>>& out, InstantiateContext& ic) {
+        out.clear();
+        out.reserve(targets.size());
+        for (const RefTarget& target : targets) {
+            Node* n = ic.ResolveNode(target);
+            out.emplace_back(n ? n->GetComponent<C>() : nullptr);
+        }
     };
 }
 

@@ -1,12 +1,13 @@
 #include "engine/core/TemplateLibrary.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <system_error>
 
+#include "engine/core/AssetPath.h"
+#include "engine/core/JsonBounds.h"
 #include "engine/core/TemplateLoader.h"
 
 namespace th {
+namespace fs = std::filesystem;
 namespace {
 TemplateLibrary* g_default = nullptr;
 }
@@ -21,65 +22,103 @@ void TemplateLibrary::SetDefault(TemplateLibrary* library) {
     g_default = library;
 }
 
+void TemplateLibrary::ClearCache() {
+    cache_.clear();
+    refused_.clear();
+    named_.clear();
+}
+
 TemplateRef TemplateLibrary::Load(std::string_view path, std::vector<std::string>& errors) {
-    return LoadFile(path, false, errors);
+    const fs::path given(path);
+    const fs::path file = given.is_absolute() ? given : fs::path(root_) / given;
+    std::string why;
+    TemplateRef ref = LoadFile(path, file, false, errors, why);
+    if (ref) {
+        named_[std::string(path)] = ref;
+    }
+    return ref;
 }
 
 TemplateRef TemplateLibrary::LoadScene(std::string_view path, std::vector<std::string>& errors) {
-    return LoadFile(path, true, errors);
+    const fs::path given(path);
+    const fs::path file = given.is_absolute() ? given : fs::path(root_) / given;
+    std::string why;
+    return LoadFile(path, file, true, errors, why);
 }
 
-TemplateRef TemplateLibrary::LoadFile(std::string_view path, bool isScene, std::vector<std::string>& errors) {
-    const std::filesystem::path p(path);
-    const std::string full = p.is_absolute() ? p.string() : (std::filesystem::path(root_) / p).string();
-    const std::string name(path);
-    if (auto it = cache_.find(full); it != cache_.end()) {
+TemplateRef TemplateLibrary::LoadReference(std::string_view designerPath, std::vector<std::string>& errors,
+                                           std::string& why) {
+    if (auto it = named_.find(designerPath); it != named_.end()) {
         return it->second;
     }
-    if (loading_.count(full)) {
-        errors.push_back(name + ": /: the template refers back to itself through its references");
+    const std::optional<fs::path> file = AssetPath::Resolve(root_, designerPath, why);
+    if (!file) {
         return {};
     }
-    std::ifstream in(full, std::ios::binary);
-    if (!in) {
-        errors.push_back(name + ": /: cannot read the file '" + full + "'");
+    return LoadFile(designerPath, *file, false, errors, why);
+}
+
+TemplateRef TemplateLibrary::LoadFile(std::string_view name, const fs::path& file, bool isScene,
+                                      std::vector<std::string>& errors, std::string& why) {
+    std::error_code ec;
+    const fs::path canonical = fs::canonical(file, ec);
+    const std::string key = ec ? file.string() : canonical.string();
+    if (auto it = cache_.find(key); it != cache_.end()) {
+        return it->second;
+    }
+    if (auto it = refused_.find(key); it != refused_.end()) {
+        why = it->second + " (reported once, above)";
         return {};
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    const std::string text = buffer.str();
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::exception& e) {
-        errors.push_back(name + ": /: invalid JSON: " + e.what());
+    const std::string shown(name);
+    if (loading_.count(key)) {
+        why = "it refers back to itself through its references";
         return {};
     }
-    loading_.insert(full);
-    TemplateRef ref = Parse(name, doc, isScene, errors);
-    loading_.erase(full);
+    std::string text;
+    if (!AssetPath::ReadText(ec ? file : canonical, text, why)) {
+        if (openLoads_ == 0) {
+            errors.push_back(shown + ": /: " + why);  // a reference's loader says it with the reference
+        }
+        if (openLoads_ > 0) {
+            refused_[key] = why;
+        }
+        return {};
+    }
+    loading_.insert(key);
+    TemplateRef ref = Parse(shown, text, isScene, errors);
+    loading_.erase(key);
     if (ref) {
-        cache_[full] = ref;
+        cache_[key] = ref;
+    } else {
+        why = "it has problems";
+        if (openLoads_ > 0) {
+            refused_[key] = why;
+        }
     }
     return ref;
 }
 
 TemplateRef TemplateLibrary::LoadText(std::string_view name, std::string_view text, bool isScene,
                                       std::vector<std::string>& errors) {
-    Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::exception& e) {
-        errors.push_back(std::string(name) + ": /: invalid JSON: " + e.what());
-        return {};
-    }
-    return Parse(std::string(name), doc, isScene, errors);
+    return Parse(std::string(name), text, isScene, errors);
 }
 
-TemplateRef TemplateLibrary::Parse(const std::string& name, const Json& doc, bool isScene,
+TemplateRef TemplateLibrary::Parse(const std::string& name, std::string_view text, bool isScene,
                                    std::vector<std::string>& errors) {
+    Json doc;
+    std::string error;
+    if (!JsonBounds::Parse(text, doc, error)) {
+        errors.push_back(name + ": " + error);
+        return {};
+    }
     TemplateLoader loader(*this, registry_, name, isScene);
-    return TemplateRef(loader.Load(doc, errors));
+    ++openLoads_;
+    TemplateRef ref(loader.Load(doc, errors));
+    if (--openLoads_ == 0) {
+        refused_.clear();
+    }
+    return ref;
 }
 
 }  // namespace th

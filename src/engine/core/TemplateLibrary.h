@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <set>
@@ -21,7 +22,12 @@ namespace th {
 ///    ...fields}], "children": [nodes]}
 /// A scene file is {"nodes": [root nodes]} and may also use "scene:/Root/Child" references.
 /// Every problem is reported as "file: /json/path: what is wrong"; a file with any problem is refused
-/// whole and nothing is cached for it.
+/// whole and nothing is cached for it. While one file loads, with every file its references load, a
+/// refused file is remembered as refused, so that however many references name it, it is read and
+/// reported once (a chain of templates costs linear work); the next load tries it afresh.
+///
+/// Files are read through `AssetPath` and parsed through `JsonBounds`: only regular files up to the
+/// size cap, nesting within the depth limits.
 class TemplateLibrary {
 public:
     explicit TemplateLibrary(std::string assetsRoot,
@@ -32,23 +38,34 @@ public:
     static void SetDefault(TemplateLibrary* library);
 
     const std::string& AssetsRoot() const { return root_; }
-    /// `path` is relative to the assets root. On failure returns empty and appends to `errors`.
+    /// A file the program itself names (a command-line argument, a fixed file of the game): absolute,
+    /// or relative to the assets root. On failure returns empty and appends to `errors`.
     TemplateRef Load(std::string_view path, std::vector<std::string>& errors);
     TemplateRef LoadScene(std::string_view path, std::vector<std::string>& errors);
+    /// A file a designer file names (`template:` references): `designerPath` must resolve inside the
+    /// assets root (see `AssetPath::Resolve`), unless it is, character for character, a path the program
+    /// loaded through `Load`. On failure returns empty with the file's own problems appended to `errors`
+    /// (only the first time it is refused) and a short reason in `why`.
+    TemplateRef LoadReference(std::string_view designerPath, std::vector<std::string>& errors,
+                              std::string& why);
     /// Loads from text (tests, tools); `name` stands for the file in messages and is not cached.
     TemplateRef LoadText(std::string_view name, std::string_view text, bool isScene,
                          std::vector<std::string>& errors);
-    void ClearCache() { cache_.clear(); }
+    /// Forgets every loaded and every refused file.
+    void ClearCache();
 
 private:
-    TemplateRef LoadFile(std::string_view path, bool isScene, std::vector<std::string>& errors);
-    TemplateRef Parse(const std::string& name, const Json& doc, bool isScene,
+    TemplateRef LoadFile(std::string_view name, const std::filesystem::path& file, bool isScene,
+                         std::vector<std::string>& errors, std::string& why);
+    TemplateRef Parse(const std::string& name, std::string_view text, bool isScene,
                       std::vector<std::string>& errors);
-    friend class TemplateLoader;
 
     std::string root_;
     const ComponentRegistry& registry_;
-    std::map<std::string, TemplateRef, std::less<>> cache_;
+    std::map<std::string, TemplateRef, std::less<>> cache_;    ///< by canonical path
+    std::map<std::string, std::string, std::less<>> refused_;  ///< canonical path -> short reason
+    int openLoads_ = 0;  ///< files being loaded; `refused_` lives while one is
+    std::map<std::string, TemplateRef, std::less<>> named_;  ///< what `Load` loaded, by its given path
     std::set<std::string, std::less<>> loading_;
 };
 

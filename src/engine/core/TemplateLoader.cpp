@@ -1,5 +1,10 @@
 #include "engine/core/TemplateLoader.h"
 
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/JsonBounds.h"
 #include "engine/core/Layers.h"
 #include "engine/core/TemplateLibrary.h"
 
@@ -12,7 +17,24 @@ TemplateLoader::TemplateLoader(TemplateLibrary& library, const ComponentRegistry
     : library_(library), registry_(registry), file_(std::move(file)), isScene_(isScene) {}
 
 void TemplateLoader::Error(const std::string& jsonPath, const std::string& what) {
-    problems_.push_back(file_ + ": " + (jsonPath.empty() ? "/" : jsonPath) + ": " + what);
+    AddProblem(file_ + ": " + (jsonPath.empty() ? "/" : JsonBounds::ShortPath(jsonPath)) + ": " + what);
+}
+
+void TemplateLoader::AddProblem(std::string line) {
+    if (problems_.size() < JsonBounds::kMaxProblemsPerFile) {
+        problems_.push_back(std::move(line));
+    } else {
+        ++unlisted_;
+    }
+}
+
+bool TemplateLoader::Shallow(const Json& value, const std::string& jsonPath) {
+    if (JsonBounds::Depth(value) <= JsonBounds::kMaxValueDepth) {
+        return true;
+    }
+    Error(jsonPath, "the value nests deeper than " + std::to_string(JsonBounds::kMaxValueDepth) +
+                        " levels of arrays and objects");
+    return false;
 }
 
 std::shared_ptr<const Template> TemplateLoader::Load(const Json& doc, std::vector<std::string>& errors) {
@@ -22,25 +44,33 @@ std::shared_ptr<const Template> TemplateLoader::Load(const Json& doc, std::vecto
         } else {
             for (auto it = doc.begin(); it != doc.end(); ++it) {
                 if (it.key() != "nodes") {
-                    Error("/" + it.key(), "unknown key '" + it.key() + "'");
+                    Error("/" + JsonBounds::PointerToken(it.key()),
+                          "unknown key '" + JsonBounds::ExcerptText(it.key()) + "'");
                 }
             }
             const Json& roots = doc["nodes"];
             for (size_t i = 0; i < roots.size(); ++i) {
-                ParseNode(roots[i], "/nodes/" + std::to_string(i), -1, "", static_cast<int>(i));
+                ParseTree(roots[i], "/nodes/" + std::to_string(i), static_cast<int>(i));
             }
         }
     } else {
-        ParseNode(doc, "", -1, "", 0);
+        ParseTree(doc, "", 0);
     }
     for (Pending& p : nodes_) {
         ParseComponentTypes(p);
     }
-    for (Pending& p : nodes_) {
-        DecodeComponents(p);
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        currentNode_ = static_cast<int>(i);
+        DecodeComponents(nodes_[i]);
     }
+    currentNode_ = -1;
+    CheckPlacements();
     if (!problems_.empty()) {
         errors.insert(errors.end(), problems_.begin(), problems_.end());
+        if (unlisted_ > 0) {
+            errors.push_back(file_ + ": /: … and " + std::to_string(unlisted_) + " more problem" +
+                             (unlisted_ == 1 ? "" : "s"));
+        }
         return nullptr;
     }
     std::vector<Template::NodeEntry> entries;
@@ -49,6 +79,51 @@ std::shared_ptr<const Template> TemplateLoader::Load(const Json& doc, std::vecto
         entries.push_back(std::move(p.entry));
     }
     return std::make_shared<const Template>(file_, std::move(entries));
+}
+
+void TemplateLoader::ParseTree(const Json& top, const std::string& topPath, int root) {
+    struct Open {
+        const Json* j;
+        std::string jsonPath;
+        int parent;
+        std::string relativePath;
+        int depth;
+    };
+    std::vector<Open> open;
+    open.push_back({&top, topPath, -1, "", 1});
+    while (!open.empty()) {
+        Open o = std::move(open.back());
+        open.pop_back();
+        const int index = ParseNode(*o.j, o.jsonPath, o.parent, o.relativePath, root);
+        if (index < 0 || !o.j->contains("children")) {
+            continue;
+        }
+        const Json& children = (*o.j)["children"];
+        const std::string childrenPath = o.jsonPath + "/children";
+        if (!children.is_array()) {
+            Error(childrenPath, "expected an array, got " + TypeName(children));
+            continue;
+        }
+        if (children.empty()) {
+            continue;
+        }
+        if (o.depth >= JsonBounds::kMaxNodeDepth) {
+            Error(childrenPath,
+                  "nodes nest deeper than " + std::to_string(JsonBounds::kMaxNodeDepth) + " levels");
+            continue;
+        }
+        const std::string childBase = o.parent < 0 ? "" : o.relativePath + "/";
+        // Pushed last to first, so that they come off the stack in their written order.
+        for (size_t i = children.size(); i-- > 0;) {
+            const Json& child = children[i];
+            std::string childName = "Node";
+            if (child.is_object() && child.contains("name") && child["name"].is_string()) {
+                childName = child["name"].get<std::string>();
+            }
+            open.push_back(
+                {&child, childrenPath + "/" + std::to_string(i), index, childBase + childName, o.depth + 1});
+        }
+    }
 }
 
 void TemplateLoader::ParseTransformKeys(const Json& j, const std::string& jsonPath, Template::NodeEntry& e) {
@@ -74,21 +149,25 @@ void TemplateLoader::ParseTransformKeys(const Json& j, const std::string& jsonPa
     }
 }
 
-void TemplateLoader::ParseNode(const Json& j, const std::string& jsonPath, int parent,
-                               const std::string& relativePath, int root) {
+int TemplateLoader::ParseNode(const Json& j, const std::string& jsonPath, int parent,
+                              const std::string& relativePath, int root) {
     if (!j.is_object()) {
         Error(jsonPath, "expected a node object, got " + TypeName(j));
-        return;
+        return -1;
     }
     static const char* const kKeys[] = {"name",     "tag",   "layer",      "active",  "position",
                                         "rotation", "scale", "components", "children"};
+    bool shallow = true;
     for (auto it = j.begin(); it != j.end(); ++it) {
         bool known = false;
         for (const char* k : kKeys) {
             known = known || it.key() == k;
         }
         if (!known) {
-            Error(jsonPath + "/" + it.key(), "unknown node key '" + it.key() + "'");
+            Error(jsonPath + "/" + JsonBounds::PointerToken(it.key()),
+                  "unknown node key '" + JsonBounds::ExcerptText(it.key()) + "'");
+        } else if (it.key() != "components" && it.key() != "children") {
+            shallow = Shallow(it.value(), jsonPath + "/" + JsonBounds::PointerToken(it.key())) && shallow;
         }
     }
     Pending p;
@@ -96,31 +175,9 @@ void TemplateLoader::ParseNode(const Json& j, const std::string& jsonPath, int p
     p.root = root;
     p.entry.parent = parent;
     p.entry.name = "Node";
-    if (j.contains("name")) {
-        FieldCodec<std::string>::Read(j["name"], *this, jsonPath + "/name", p.entry.name);
+    if (shallow) {
+        ParseOwnKeys(j, jsonPath, p.entry);
     }
-    if (j.contains("tag")) {
-        FieldCodec<std::string>::Read(j["tag"], *this, jsonPath + "/tag", p.entry.tag);
-    }
-    if (j.contains("active")) {
-        FieldCodec<bool>::Read(j["active"], *this, jsonPath + "/active", p.entry.active);
-    }
-    if (j.contains("layer")) {
-        const Json& l = j["layer"];
-        if (l.is_string()) {
-            const int index = Layers::IndexOf(l.get<std::string>());
-            if (index < 0) {
-                Error(jsonPath + "/layer", "no layer named '" + l.get<std::string>() + "'");
-            } else {
-                p.entry.layer = index;
-            }
-        } else if (l.is_number_integer() && l.get<int64_t>() >= 0 && l.get<int64_t>() < Layers::kCount) {
-            p.entry.layer = static_cast<int>(l.get<int64_t>());
-        } else {
-            Error(jsonPath + "/layer", "expected a layer name or an index 0..31, got " + l.dump());
-        }
-    }
-    ParseTransformKeys(j, jsonPath, p.entry);
     if (j.contains("components")) {
         if (j["components"].is_array()) {
             p.components = &j["components"];
@@ -129,24 +186,39 @@ void TemplateLoader::ParseNode(const Json& j, const std::string& jsonPath, int p
         }
     }
     p.relativePath = parent < 0 ? "" : relativePath;
-    const std::string childBase = parent < 0 ? "" : relativePath + "/";
     const int index = static_cast<int>(nodes_.size());
     nodes_.push_back(std::move(p));
-    if (j.contains("children")) {
-        const Json& children = j["children"];
-        if (!children.is_array()) {
-            Error(jsonPath + "/children", "expected an array, got " + TypeName(children));
-            return;
-        }
-        for (size_t i = 0; i < children.size(); ++i) {
-            std::string childName = "Node";
-            if (children[i].is_object() && children[i].contains("name") && children[i]["name"].is_string()) {
-                childName = children[i]["name"].get<std::string>();
+    return index;
+}
+
+void TemplateLoader::ParseOwnKeys(const Json& j, const std::string& jsonPath, Template::NodeEntry& e) {
+    if (j.contains("name")) {
+        FieldCodec<std::string>::Read(j["name"], *this, jsonPath + "/name", e.name);
+    }
+    if (j.contains("tag")) {
+        FieldCodec<std::string>::Read(j["tag"], *this, jsonPath + "/tag", e.tag);
+    }
+    if (j.contains("active")) {
+        FieldCodec<bool>::Read(j["active"], *this, jsonPath + "/active", e.active);
+    }
+    if (j.contains("layer")) {
+        const Json& l = j["layer"];
+        if (l.is_string()) {
+            const int index = Layers::IndexOf(l.get<std::string>());
+            if (index < 0) {
+                Error(jsonPath + "/layer",
+                      "no layer named '" + JsonBounds::ExcerptText(l.get<std::string>()) + "'");
+            } else {
+                e.layer = index;
             }
-            ParseNode(children[i], jsonPath + "/children/" + std::to_string(i), index, childBase + childName,
-                      root);
+        } else if (l.is_number_integer() && l.get<int64_t>() >= 0 && l.get<int64_t>() < Layers::kCount) {
+            e.layer = static_cast<int>(l.get<int64_t>());
+        } else {
+            Error(jsonPath + "/layer",
+                  "expected a layer name or an index 0..31, got " + JsonBounds::Excerpt(l));
         }
     }
+    ParseTransformKeys(j, jsonPath, e);
 }
 
 void TemplateLoader::ParseComponentTypes(Pending& p) {
@@ -160,7 +232,8 @@ void TemplateLoader::ParseComponentTypes(Pending& p) {
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
             Error(path, "a component needs a \"type\" string");
         } else if (!(type = registry_.Find(c["type"].get<std::string>()))) {
-            Error(path + "/type", "unknown component '" + c["type"].get<std::string>() + "'");
+            Error(path + "/type",
+                  "unknown component '" + JsonBounds::ExcerptText(c["type"].get<std::string>()) + "'");
         }
         p.types.push_back(type);
     }
@@ -175,6 +248,13 @@ void TemplateLoader::DecodeComponents(Pending& p) {
         }
         const Json& c = (*p.components)[i];
         const std::string path = p.jsonPath + "/components/" + std::to_string(i);
+        bool shallow = true;
+        for (auto it = c.begin(); it != c.end(); ++it) {
+            shallow = Shallow(it.value(), path + "/" + JsonBounds::PointerToken(it.key())) && shallow;
+        }
+        if (!shallow) {
+            continue;
+        }
         Template::ComponentEntry entry;
         entry.type = type;
         if (c.contains("enabled")) {
@@ -185,16 +265,43 @@ void TemplateLoader::DecodeComponents(Pending& p) {
     }
 }
 
-int TemplateLoader::ResolveLocal(const std::string&, std::string_view relativePath) {
+void TemplateLoader::CheckPlacements() {
+    std::vector<glm::mat4> world(nodes_.size());
+    std::vector<bool> finite(nodes_.size(), true);
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        const Template::NodeEntry& e = nodes_[i].entry;
+        const glm::mat4 local = glm::translate(glm::mat4(1.0f), e.position) * glm::mat4_cast(e.rotation) *
+                                glm::scale(glm::mat4(1.0f), e.scale);
+        const bool parentFinite = e.parent < 0 || finite[static_cast<size_t>(e.parent)];
+        world[i] = e.parent < 0 ? local : world[static_cast<size_t>(e.parent)] * local;
+        for (int c = 0; c < 4; ++c) {
+            for (int r = 0; r < 4; ++r) {
+                finite[i] = finite[i] && std::isfinite(world[i][c][r]);
+            }
+        }
+        finite[i] = finite[i] && parentFinite;
+        // Only where it first overflows: every node below is then reported through this one.
+        if (!finite[i] && parentFinite) {
+            Error(nodes_[i].jsonPath,
+                  "position, rotation and scale are not finite once combined with "
+                  "those of the parent nodes");
+        }
+    }
+}
+
+int TemplateLoader::ResolveLocal(const std::string& fromJsonPath, std::string_view relativePath) {
     while (!relativePath.empty() && relativePath.front() == '/') {
         relativePath.remove_prefix(1);
     }
+    int found = -1;
+    int matches = 0;
     for (size_t i = 0; i < nodes_.size(); ++i) {
         if (nodes_[i].root == currentRoot_ && nodes_[i].relativePath == relativePath) {
-            return static_cast<int>(i);
+            found = found < 0 ? static_cast<int>(i) : found;
+            ++matches;
         }
     }
-    return -1;
+    return matches > 1 ? kAmbiguous : found;
 }
 
 std::optional<int> TemplateLoader::ResolveScenePath(std::string_view path) {
@@ -208,18 +315,20 @@ std::optional<int> TemplateLoader::ResolveScenePath(std::string_view path) {
     const std::string_view rootName = path.substr(0, slash);
     const std::string_view rest =
         slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    int found = -1;
+    int matches = 0;
     for (size_t i = 0; i < nodes_.size(); ++i) {
         if (nodes_[i].entry.parent < 0 && nodes_[i].entry.name == rootName) {
             const int root = nodes_[i].root;
             for (size_t k = 0; k < nodes_.size(); ++k) {
                 if (nodes_[k].root == root && nodes_[k].relativePath == rest) {
-                    return static_cast<int>(k);
+                    found = found < 0 ? static_cast<int>(k) : found;
+                    ++matches;
                 }
             }
-            return -1;
         }
     }
-    return -1;
+    return matches > 1 ? kAmbiguous : found;
 }
 
 bool TemplateLoader::NodeHas(int nodeIndex, const std::function<bool(const Component&)>& isA) {
@@ -234,12 +343,20 @@ bool TemplateLoader::NodeHas(int nodeIndex, const std::function<bool(const Compo
     return false;
 }
 
+std::string TemplateLoader::AssetsRoot() const {
+    return library_.AssetsRoot();
+}
+
 TemplateRef TemplateLoader::LoadTemplate(std::string_view path, const std::string& jsonPath) {
     std::vector<std::string> inner;
-    TemplateRef ref = library_.Load(path, inner);
+    std::string why;
+    TemplateRef ref = library_.LoadReference(path, inner, why);
     if (!ref) {
-        Error(jsonPath, "cannot load template '" + std::string(path) + "'");
-        problems_.insert(problems_.end(), inner.begin(), inner.end());
+        // The referenced file's own problems first, then what they mean here.
+        for (std::string& line : inner) {
+            AddProblem(std::move(line));
+        }
+        Error(jsonPath, "cannot load template '" + JsonBounds::ExcerptText(path) + "': " + why);
     }
     return ref;
 }

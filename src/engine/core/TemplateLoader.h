@@ -12,6 +12,13 @@ class TemplateLibrary;
 
 /// Reads one designer document into a `Template`: first the node structure (so that references may
 /// point forward), then every component's fields. Collects every problem; any problem refuses the load.
+///
+/// Bounded: the node tree is walked with an explicit stack and refused below `JsonBounds::kMaxNodeDepth`
+/// levels; every value a key or a field reads is refused when nested deeper than
+/// `JsonBounds::kMaxValueDepth`; values and names are quoted only as excerpts; at most
+/// `JsonBounds::kMaxProblemsPerFile` problems are listed, then "… and N more". A reference that more
+/// than one node matches (siblings of the same name) is refused, as is a node whose placement, combined
+/// with its parents' in the template, is not finite.
 class TemplateLoader final : public DecodeContext {
 public:
     TemplateLoader(TemplateLibrary& library, const ComponentRegistry& registry, std::string file,
@@ -25,6 +32,8 @@ public:
     std::optional<int> ResolveScenePath(std::string_view path) override;
     bool NodeHas(int nodeIndex, const std::function<bool(const Component&)>& isA) override;
     TemplateRef LoadTemplate(std::string_view path, const std::string& jsonPath) override;
+    int CurrentNode() const override { return currentNode_; }
+    std::string AssetsRoot() const override;
 
 private:
     struct Pending {
@@ -35,11 +44,20 @@ private:
         int root = 0;
         std::vector<const ComponentType*> types;
     };
-    void ParseNode(const Json& j, const std::string& jsonPath, int parent, const std::string& relativePath,
-                   int root);
+    /// A node and everything below it, in creation order (depth first, node first).
+    void ParseTree(const Json& j, const std::string& jsonPath, int root);
+    /// One node's own keys; its index in `nodes_`, or -1 when it is not a node object.
+    int ParseNode(const Json& j, const std::string& jsonPath, int parent, const std::string& relativePath,
+                  int root);
+    void ParseOwnKeys(const Json& j, const std::string& jsonPath, Template::NodeEntry& e);
     void ParseTransformKeys(const Json& j, const std::string& jsonPath, Template::NodeEntry& e);
     void ParseComponentTypes(Pending& p);
     void DecodeComponents(Pending& p);
+    void CheckPlacements();
+    /// False, with the problem reported, when `value` nests deeper than one value may.
+    bool Shallow(const Json& value, const std::string& jsonPath);
+    /// Adds one finished "file: /path: what" line, within the per-file cap.
+    void AddProblem(std::string line);
 
     TemplateLibrary& library_;
     const ComponentRegistry& registry_;
@@ -47,7 +65,9 @@ private:
     bool isScene_;
     std::vector<Pending> nodes_;
     std::vector<std::string> problems_;
+    size_t unlisted_ = 0;  ///< problems beyond the cap, only counted
     int currentRoot_ = 0;
+    int currentNode_ = -1;
 };
 
 }  // namespace th

@@ -1,6 +1,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include <glm/gtc/matrix_transform.hpp>
@@ -11,14 +12,42 @@
 #include "engine/platform/Log.h"
 
 namespace th {
+namespace {
+
+template <class V>
+bool AllFinite(const V& v) {
+    for (int i = 0; i < V::length(); ++i) {
+        if (!std::isfinite(v[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Transform::Refuse(bool finite, const char* what) const {
+    if (!finite) {
+        Log::Error("node '" + owner_.Name() + "': a " + what +
+                   " that is not finite is refused; it stays as it was");
+    }
+    return !finite;
+}
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
+    if (Refuse(AllFinite(p), "position")) {
+        return;
+    }
     localPosition_ = p;
     ++version_;
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
-    localRotation_ = glm::normalize(q);
+    const glm::quat n = glm::normalize(q);
+    if (Refuse(AllFinite(n), "rotation")) {
+        return;
+    }
+    localRotation_ = n;
     ++version_;
 }
 
@@ -30,6 +59,9 @@ void Transform::SetLocalEulerAngles(const glm::vec3& degrees) {
 }
 
 void Transform::SetLocalScale(const glm::vec3& s) {
+    if (Refuse(AllFinite(s), "scale")) {
+        return;
+    }
     localScale_ = s;
     ++version_;
 }

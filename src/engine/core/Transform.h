@@ -12,7 +12,9 @@ class Node;
 
 /// Placement of a node: local position, rotation and scale relative to its parent, and the ordered list
 /// of children. World values are computed from the parent chain on demand. Distances are metres,
-/// angles degrees (see MathUtil.h for the axis and Euler conventions).
+/// angles degrees (see MathUtil.h for the axis and Euler conventions). Every setter refuses, with a
+/// logged error, a value that is not finite (or a world value whose local one would not be), so that
+/// one overflow never spreads infinity or NaN through the hierarchy, the physics and the drawing.
 class Transform {
 public:
     explicit Transform(Node& owner) : owner_(owner) {}
@@ -73,6 +75,8 @@ public:
 private:
     friend class Scene;
     void DetachFromParent();
+    /// True (after logging) when a new `what` value is not finite.
+    bool Refuse(bool finite, const char* what) const;
 
     Node& owner_;
     glm::vec3 localPosition_{0.0f};

@@ -15,7 +15,9 @@ std::optional<std::filesystem::path> Paths::UserDataDir(std::optional<std::strin
         if (!dir.empty()) {
             std::filesystem::create_directories(dir, ec);
         }
-        if (dir.empty() || !std::filesystem::is_directory(dir)) {
+        std::error_code statError;
+        if (dir.empty() || !std::filesystem::is_directory(dir, statError)) {
+            ec = ec ? ec : statError;
             std::string reason = ec ? ec.message() : "not a directory";
             Log::Warning("data dir '" + *overrideDir + "' cannot be used (" + reason +
                          "); progress is kept in memory only");

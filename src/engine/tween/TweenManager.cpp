@@ -266,14 +266,18 @@ void TweenManager::OnTweenStep() {
     if (dt > 0.0) {
         for (size_t i = 0; i < count; ++i) {
             Tween* t = order_[i];
-            if (t->dead || t->parent || t->paused) {
+            if (t->dead || t->parent) {
                 continue;
             }
+            // Paused ones too: a tween whose target is gone can never play again, and kept it would
+            // hold its slot for ever (one per destroyed label, level after level).
             if (!t->TargetsAlive()) {
                 t->dead = true;
                 continue;
             }
-            t->Play(t->elapsed + dt);
+            if (!t->paused) {
+                t->Play(t->elapsed + dt);
+            }
         }
     }
     // Ended tweens are freed here, never while a callback could still be running inside them.

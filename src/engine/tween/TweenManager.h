@@ -32,7 +32,8 @@ class TweenTrack;
 /// tween callback during the tween step.
 ///
 /// Node tweens hold a `Ref<Node>`; getter/setter tweens take an optional guard object. When the target
-/// is destroyed the tween is killed quietly: no callback runs and the target is never touched again.
+/// is destroyed the tween is killed quietly at the next tween step, paused or not: no callback runs and
+/// the target is never touched again.
 /// A tween reads its start value when it starts (after its delay), so tweens chained through
 /// OnComplete or a sequence begin where the previous one ended.
 ///

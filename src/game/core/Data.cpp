@@ -1,5 +1,8 @@
 #include "game/core/Data.h"
 
+#include <string>
+
+#include "engine/platform/Log.h"
 #include "engine/platform/Services.h"
 
 namespace game {
@@ -35,7 +38,14 @@ void Data::SetVib(bool isOpen) {
 }
 
 int32_t Data::GetCurLevel() {
-    return th::Services::GetPrefs().GetInt(CUR_LEVEL, INIT_LEVEL);
+    const int32_t level = th::Services::GetPrefs().GetInt(CUR_LEVEL, INIT_LEVEL);
+    if (level >= 0) {
+        return level;
+    }
+    th::Log::Warning("saved level index " + std::to_string(level) +
+                     " is below 0; starting again from the tutorial");
+    th::Services::GetPrefs().SetInt(CUR_LEVEL, INIT_LEVEL);
+    return INIT_LEVEL;
 }
 
 void Data::UpLevel() {

@@ -27,6 +27,12 @@ public:
     static constexpr std::string_view TAG_MULTIPLE = "Multiple";
     static constexpr std::string_view TAH_WATER = "Water";
 
+    /// The most soldiers the player's crowd may hold. Gates, the bonus pin meter and every other way of
+    /// adding soldiers stop there (with a warning), so that a designer value can never make a frame
+    /// too slow to play or the crowd too large for memory. bench_crowd (BM_GateGrowsTheCrowd/1000) keeps
+    /// the p95 frame of this many under 1/60 s on a phone three times slower than a desktop.
+    static constexpr int32_t CROWD_LIMIT = 1000;
+
     /// Seconds one jump from platform to platform lasts; the jump animation is timed to it.
     static inline float JumpDuration = 1.0f;
 
@@ -42,7 +48,9 @@ public:
     /// Stores 1 (on) or 0 (off) under "VIB".
     static void SetVib(bool isOpen);
 
-    /// Saved level index ("CUR_LEVEL", 0 when absent; 0 is the tutorial).
+    /// Saved level index ("CUR_LEVEL", 0 when absent; 0 is the tutorial). A stored index below 0 (a
+    /// damaged store, or `UpLevel` wrapped past INT32_MAX) has no level: it is logged as a warning,
+    /// rewritten as 0 and read as 0, so that the tutorial plays.
     static int32_t GetCurLevel();
     /// Stores the saved level index plus one (wrapping).
     static void UpLevel();

@@ -6,13 +6,14 @@
 #include "engine/core/Node.h"
 #include "engine/core/Schema.h"
 #include "engine/platform/Log.h"
+#include "game/core/Data.h"
 #include "game/encounters/Int32Math.h"
 #include "game/services/PoolMananger.h"
 
 namespace game {
 
 void MultipleArea::Describe(th::Schema<MultipleArea>& s) {
-    s.Field("value", &MultipleArea::value);
+    s.Field("value", &MultipleArea::value).Min(-Data::CROWD_LIMIT).Max(Data::CROWD_LIMIT);
     s.Field("multipleType", &MultipleArea::multipleType);
 }
 
@@ -30,8 +31,16 @@ int32_t MultipleArea::GetMultipleResult(int32_t baseNum) {
             break;
         case MultipleType::Multiply:
             result = WrapInt32(int64_t{baseNum} * value);
-            th::Log::Info("Multiply->" + std::to_string(result));
             break;
+    }
+    if (result > Data::CROWD_LIMIT || result < 0) {
+        th::Log::Warning("gate '" + GetNode().Name() + "': a crowd of " + std::to_string(result) +
+                         " is outside 0.." + std::to_string(Data::CROWD_LIMIT) + "; the crowd becomes " +
+                         std::to_string(result < 0 ? 0 : Data::CROWD_LIMIT));
+        result = result < 0 ? 0 : Data::CROWD_LIMIT;
+    }
+    if (multipleType == MultipleType::Multiply) {
+        th::Log::Info("Multiply->" + std::to_string(result));
     }
 
     // The burst is decoration: without a free "upEffect" the gate still applies and still tells its label.

@@ -17,7 +17,7 @@ namespace game {
 /// computes; the platform hands the result to the crowd.
 class MultipleArea : public th::Component {
 public:
-    /// The operand; any value is used as it is (0 and negative values included).
+    /// The operand, within ±`Data::CROWD_LIMIT` in designer files; code may set any value.
     int32_t value = 0;
     MultipleType multipleType = MultipleType::Add;
     /// Raised each time the gate is applied; the gate's label hides itself through it.
@@ -29,9 +29,11 @@ public:
     bool IsUsed() const { return _isUsed; }
 
     /// The crowd's new size (not a difference) for a crowd of `baseNum`: `Add` baseNum + value, `Sub`
-    /// baseNum - value or 0 when value > baseNum, `Multiply` baseNum * value (logged as
-    /// "Multiply-><result>"), in 32-bit arithmetic that wraps as two's complement. Every call applies
-    /// the gate again: it bursts an "upEffect" at the gate (pointing up, down for `Sub`, scaled as the
+    /// baseNum - value or 0 when value > baseNum, `Multiply` baseNum * value, in 32-bit
+    /// arithmetic that wraps as two's complement; a result outside 0..`Data::CROWD_LIMIT` is then
+    /// clamped to it, with a warning, and a `Multiply` result is logged as "Multiply-><result>". Every
+    /// call applies the gate again. It bursts
+    /// an "upEffect" at the gate (pointing up, down for `Sub`, scaled as the
     /// gate's parent) when the pool has one, then raises `useDo`.
     int32_t GetMultipleResult(int32_t baseNum);
 

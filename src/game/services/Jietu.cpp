@@ -20,6 +20,43 @@ std::string SizeText(int width, int height) {
 
 }  // namespace
 
+bool Jietu::MakeFolderInside(const std::filesystem::path& root, const std::filesystem::path& folder,
+                             std::string& why) {
+    // Step by step below the root, never through a symbolic link: a link standing in for one of the
+    // folders could otherwise lead the files (and the folders made) anywhere.
+    std::error_code rootError;
+    std::filesystem::create_directories(root, rootError);
+    if (rootError) {
+        why = rootError.message();
+        return false;
+    }
+    std::filesystem::path at = root;
+    for (const std::filesystem::path& part : folder.lexically_relative(root)) {
+        if (part == ".." || part == ".") {
+            why = "it is not below the data dir";
+            return false;
+        }
+        at /= part;
+        std::error_code ec;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(at, ec);
+        if (std::filesystem::is_symlink(status)) {
+            why = at.string() + " is a symbolic link";
+            return false;
+        }
+        if (!std::filesystem::exists(status)) {
+            std::filesystem::create_directory(at, ec);
+            if (ec) {
+                why = ec.message();
+                return false;
+            }
+        } else if (!std::filesystem::is_directory(status)) {
+            why = ec ? ec.message() : at.string() + " is not a folder";
+            return false;
+        }
+    }
+    return true;
+}
+
 void Jietu::SetFolderRoot(std::filesystem::path root) {
     _folderRoot = std::move(root);
 }
@@ -87,11 +124,9 @@ void Jietu::SaveScreenshot() {
         return;
     }
     const std::filesystem::path folder = ScreenshotFolder(_folderRoot, width, height);
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error || !std::filesystem::is_directory(folder, error)) {
-        th::Log::Warning("Screenshot not saved: cannot make the folder " + folder.string() + " (" +
-                         (error ? error.message() : std::string("not a folder")) + ")");
+    std::string why;
+    if (!MakeFolderInside(_folderRoot, folder, why)) {
+        th::Log::Warning("Screenshot not saved: cannot use the folder " + folder.string() + " (" + why + ")");
         return;
     }
     const std::string name = ScreenshotName(width, height, NewGuid());

@@ -34,6 +34,12 @@ public:
     static std::filesystem::path ScreenshotFolder(const std::filesystem::path& root, int width, int height);
     /// `<width>x<height>_<guid>.png`.
     static std::string ScreenshotName(int width, int height, std::string_view guid);
+    /// Makes `root` when missing, then `folder` (below `root`) and its missing parents below `root`, one
+    /// by one. False with the
+    /// reason in `why` when one of them is a symbolic link or not a folder, or cannot be made: screenshots
+    /// never leave the data dir.
+    static bool MakeFolderInside(const std::filesystem::path& root, const std::filesystem::path& folder,
+                                 std::string& why);
     /// A random (version 4) GUID in its standard text form: 8-4-4-4-12 lowercase hexadecimal digits.
     static std::string NewGuid();
 

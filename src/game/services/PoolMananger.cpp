@@ -1,5 +1,8 @@
 #include "game/services/PoolMananger.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/core/Node.h"
 #include "engine/core/Schema.h"
 #include "engine/platform/Log.h"
@@ -9,7 +12,7 @@ namespace game {
 void PoolMananger::Pool::Describe(th::Schema<Pool>& s) {
     s.Field("tag", &Pool::tag);
     s.Field("prefab", &Pool::prefab);
-    s.Field("size", &Pool::size).Min(0);
+    s.Field("size", &Pool::size).Min(0).Max(kMaxSize);
 }
 
 void PoolMananger::Describe(th::Schema<PoolMananger>& s) {
@@ -34,7 +37,11 @@ void PoolMananger::InstantiatePool() {
             continue;
         }
         PoolQueue queue;
-        for (int32_t i = 0; i < pool.size; ++i) {
+        if (pool.size > kMaxSize) {
+            th::Log::Warning("Pool with tag " + pool.tag + " asks for " + std::to_string(pool.size) +
+                             " objects; it gets " + std::to_string(kMaxSize));
+        }
+        for (int32_t i = 0; i < std::min(pool.size, kMaxSize); ++i) {
             th::Node* copy = pool.prefab.Instantiate(GetScene(), under);
             if (!copy) {
                 // An empty template was already reported; the tag stays, with fewer objects.

@@ -33,11 +33,13 @@ namespace game {
 /// reach the pool through `instance`, which reads empty once that pool is destroyed. Main thread only.
 class PoolMananger : public th::Component {
 public:
+    /// Copies one tag may hold: far above what any effect needs, far below what memory can bear.
+    static constexpr int32_t kMaxSize = 1024;
     /// One tag's definition, edited by designers.
     struct Pool {
         std::string tag;         ///< what callers ask for
         th::TemplateRef prefab;  ///< what each object is a copy of
-        int32_t size = 0;        ///< how many copies are made, >= 0; also the most active at once
+        int32_t size = 0;        ///< how many copies are made, 0..kMaxSize; also the most active at once
 
         static void Describe(th::Schema<Pool>& s);
     };
@@ -59,8 +61,9 @@ public:
     /// Registers `instance` if none is live, sets `parent`, then `InstantiatePool`.
     void Awake() override;
 
-    /// Replaces `poolDictionary`: for each definition, `size` copies of `prefab` under `parent`, each
-    /// switched off at once (after its own creation hooks ran), in creation order.
+    /// Replaces `poolDictionary`: for each definition, `size` copies (at most `kMaxSize`, with a
+    /// warning) of `prefab` under `parent`, each switched off at once (after its own creation hooks
+    /// ran), in creation order.
     void InstantiatePool();
 
     /// Hands out the first free object of `tag`, searching at most the whole queue from its front;

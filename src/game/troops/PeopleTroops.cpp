@@ -13,6 +13,7 @@
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
 #include "engine/platform/Log.h"
+#include "game/core/Data.h"
 #include "game/core/GameRandom.h"
 #include "game/encounters/FightSystem.h"
 #include "game/troops/AnimatorContrl.h"
@@ -95,6 +96,11 @@ void PeopleTroops::AutoSetRadis(int32_t count) {
 }
 
 void PeopleTroops::Creat(int32_t num) {
+    if (num > Data::CROWD_LIMIT - GetBaseCount()) {
+        th::Log::Warning("PeopleTroops '" + GetNode().Name() + "': " + std::to_string(num) +
+                         " more soldiers would pass the crowd limit of " + std::to_string(Data::CROWD_LIMIT));
+        num = std::max(0, Data::CROWD_LIMIT - GetBaseCount());
+    }
     AutoSetRadis(num);
     const glm::vec3 p = GetTransform().Position();
     if (num > 0) {
@@ -154,6 +160,9 @@ void PeopleTroops::MultiplePeople(int32_t total) {
 }
 
 void PeopleTroops::Kill(int32_t num) {
+    if (num <= 0) {
+        return;  // also keeps `n - 1` below from overflowing at INT32_MIN
+    }
     const int32_t n = std::min(num, GetBaseCount());
     for (int32_t i = n - 1; i >= 0; --i) {
         if (static_cast<size_t>(i) >= peoples.size()) {

@@ -50,9 +50,10 @@ public:
 
     /// Number of entries in `peoples`.
     int32_t GetBaseCount() const { return static_cast<int32_t>(peoples.size()); }
-    /// Creates `num` soldiers (none when `num` <= 0) at random points of a square around the troop's
-    /// centre, whose half side grows with `num` (0.3 up to 1), then regroups the crowd in any case. A
-    /// point where a soldier already stands gives way to the nearest free spot: no two bodies overlap.
+    /// Creates `num` soldiers (none when `num` <= 0; never past `Data::CROWD_LIMIT` in all, with a
+    /// warning) at random points of a square around the troop's centre, whose half side grows with `num`
+    /// (0.3 up to 1), then regroups the crowd in any case. A point where a soldier already stands gives
+    /// way to the nearest free spot: no two bodies overlap.
     void Creat(int32_t num);
     /// A copy of `peoplePerfab` at world `pos`, identity rotation, under `parent`; null (logged) when the
     /// template is missing.

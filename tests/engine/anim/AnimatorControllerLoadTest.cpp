@@ -185,14 +185,15 @@ TEST(ControllerLoadTest, FilesAndTheCache) {
     std::vector<std::string> errors;
     const std::string missing = (dir / "missing.json").string();
     EXPECT_EQ(AnimatorController::Load(missing, errors), nullptr);
-    EXPECT_EQ(errors, std::vector<std::string>{missing + ": /: cannot read the file"});
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].rfind(missing + ": /: cannot read the file", 0), 0u) << errors[0];
 
     errors.clear();
     const std::string broken = (dir / "broken.json").string();
     test::WriteFile(broken, "{\"layers\": [");
     EXPECT_EQ(AnimatorControllerCache::Get(broken, errors), nullptr);
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0].rfind(broken + ": /: not valid JSON (", 0), 0u) << errors[0];
+    EXPECT_EQ(errors[0].rfind(broken + ": /: invalid JSON: ", 0), 0u) << errors[0];
     // A failed file is reported once, not once per animator that asks.
     errors.clear();
     EXPECT_EQ(AnimatorControllerCache::Get(broken, errors), nullptr);

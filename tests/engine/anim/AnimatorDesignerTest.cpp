@@ -83,7 +83,7 @@ TEST_F(AnimatorDesignerTest, ACrowdSharesOneControllerAndABadPathIsReportedOnce)
     EXPECT_EQ(animators[0]->GetController(), animators[1]->GetController());
     EXPECT_FALSE(animators[2]->GetController());
     const std::string missing = (dir.Path() / "anim/nope.json").string();
-    EXPECT_EQ(log.Count(missing + ": /: cannot read the file"), 1);
+    EXPECT_EQ(log.Count(missing + ": /: no such file in the assets folder"), 1);
     EXPECT_EQ(log.Count("Animator on 'Soldier': cannot use controller 'anim/nope.json'"), 2);
 }
 

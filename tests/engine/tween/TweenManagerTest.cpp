@@ -125,6 +125,26 @@ TEST_F(TweenManagerTest, PausedTweenHoldsItsValueAndResumesWhereItStopped) {
     EXPECT_EQ(completedOnFrame, 60 + 45);
 }
 
+TEST_F(TweenManagerTest, APausedTweenWhoseNodeIsDestroyedIsFreed) {
+    // A label that shakes on request keeps a paused looping tween; its node going must free it, or every
+    // level made and destroyed would leave one behind.
+    for (int round = 0; round < 3; ++round) {
+        Node* node = MakeNode("Label");
+        int completed = 0;
+        TweenHandle h = tweens.MoveX(node, 1.0f, 1.0).SetLoops(-1).OnComplete([&] { ++completed; });
+        h.Pause();
+        scene.RunFrames(1);
+        EXPECT_EQ(tweens.ActiveCount(), 1);
+        scene.Destroy(node);
+        scene.RunFrames(2);
+        EXPECT_FALSE(h.IsActive());
+        EXPECT_EQ(tweens.ActiveCount(), 0);
+        h.Play();  // a handle to a freed tween does nothing
+        scene.RunFrames(1);
+        EXPECT_EQ(completed, 0);
+    }
+}
+
 TEST_F(TweenManagerTest, TimeScaleZeroFreezesTweensAndTheirDelays) {
     Node* a = MakeNode("A");
     Node* b = MakeNode("B");

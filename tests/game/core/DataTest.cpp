@@ -3,6 +3,7 @@
 #include <climits>
 #include <optional>
 
+#include "engine/platform/Log.h"
 #include "engine/platform/MemoryPrefs.h"
 #include "engine/platform/Services.h"
 #include "game/core/Data.h"
@@ -86,7 +87,19 @@ TEST_F(DataTest, UpLevelCountsFromTheStoredLevel) {
 
     prefs.SetInt("CUR_LEVEL", INT_MAX);
     Data::UpLevel();
-    EXPECT_EQ(Data::GetCurLevel(), INT_MIN);
+    EXPECT_EQ(prefs.GetInt("CUR_LEVEL", -7), INT_MIN);
+}
+
+TEST_F(DataTest, ASavedLevelBelowZeroIsRepairedToTheTutorial) {
+    for (const int32_t stored : {-1, INT_MIN}) {
+        th::MemoryLogSink log;
+        prefs.SetInt("CUR_LEVEL", stored);
+        EXPECT_EQ(Data::GetCurLevel(), 0);
+        EXPECT_EQ(prefs.GetInt("CUR_LEVEL", -7), 0) << "rewritten, not only read as 0";
+        ASSERT_EQ(log.Entries().size(), 1u);
+        EXPECT_EQ(log.Entries()[0].level, th::LogLevel::Warning);
+        EXPECT_NE(log.Entries()[0].text.find(std::to_string(stored)), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,7 @@
 #include "game/core/Data.h"
 #include "game/core/GameRandom.h"
 #include "game/core/GameState.h"
+#include "game/core/LevelManager.h"
 #include "game/services/VibratorManager.h"
 
 namespace game {
@@ -154,6 +158,49 @@ TEST_F(SceneFlowTest, ALossIsRetriedAndAWinLeadsToTheNextLevel) {
         R"({"event":"level_started","level":"2"})",
     };
     EXPECT_EQ(analytics.Lines(), expected);
+}
+
+/// Resident memory of this process, in bytes.
+size_t ResidentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    size_t pages = 0;
+    size_t resident = 0;
+    statm >> pages >> resident;
+    return resident * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+TEST_F(SceneFlowTest, AThousandLevelChangesKeepMemoryFlat) {
+    sceneTemplate.Get()->InstantiateRoots(*scene);
+    scene->RunFrames(1);
+    LevelManager* levels = LevelManager::Instance();
+    ASSERT_NE(levels, nullptr);
+    const int shipped = static_cast<int>(levels->levels.size());
+    ASSERT_GT(shipped, 0);
+    // Each level plays a few frames before the next: its copy is made, woken, stepped and destroyed.
+    auto change = [&] {
+        levels->NextLevel();
+        scene->RunFrames(3);
+    };
+    // The first round of the shipped levels sets the high-water mark of every kind of level.
+    for (int i = 0; i < shipped; ++i) {
+        change();
+    }
+    const size_t first = ResidentBytes();
+    for (int i = shipped; i < 1000; ++i) {
+        change();
+    }
+    const size_t last = ResidentBytes();
+    EXPECT_EQ(Data::GetCurLevel(), 1000);
+    EXPECT_EQ(Levels().size(), 1u);
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer holds freed memory back on purpose, so resident memory says nothing here; the run
+    // still checks every level change for leaks and misuse.
+    (void)first;
+    (void)last;
+#else
+    EXPECT_LE(static_cast<double>(last), static_cast<double>(first) * 1.05)
+        << "resident memory grew from " << first / 1024 << " KB to " << last / 1024 << " KB";
+#endif
 }
 
 }  // namespace

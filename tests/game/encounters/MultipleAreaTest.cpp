@@ -2,6 +2,7 @@
 #include <limits>
 
 #include "engine/core/MathUtil.h"
+#include "game/core/Data.h"
 #include "game/encounters/EncounterFixture.h"
 #include "game/encounters/MultipleArea.h"
 
@@ -52,17 +53,20 @@ constexpr int32_t kMin = std::numeric_limits<int32_t>::min();
 TEST_F(MultipleAreaTest, ComputesTheNewCrowdSizeBurstsAndTellsItsLabel) {
     const GateCase cases[] = {
         {"Add 5 to 10", MultipleType::Add, 5, 10, 15},
-        {"Add -3 lowers", MultipleType::Add, -3, 2, -1},
+        {"Add -3 lowers, never below nobody", MultipleType::Add, -3, 2, 0},
         {"Sub 4 from 10", MultipleType::Sub, 4, 10, 6},
         {"Sub the whole crowd", MultipleType::Sub, 10, 10, 0},
         {"Sub more than the crowd", MultipleType::Sub, 12, 10, 0},
         {"Multiply 2 on 10", MultipleType::Multiply, 2, 10, 20},
         {"Multiply 2 on nobody", MultipleType::Multiply, 2, 0, 0},
         {"Multiply by 0", MultipleType::Multiply, 0, 10, 0},
-        {"Add wraps", MultipleType::Add, 1, kMax, kMin},
-        {"Sub of a negative wraps", MultipleType::Sub, -1, kMax, kMin},
-        {"Multiply wraps", MultipleType::Multiply, 2, 1 << 30, kMin},
-        {"Multiply wraps to the low bits", MultipleType::Multiply, 65536, 65537, 65536},
+        // Results beyond the crowd limit stop at it, whichever way 32 bits wrap on the way.
+        {"Multiply 1000 on 10", MultipleType::Multiply, 1000, 10, Data::CROWD_LIMIT},
+        {"Add wraps", MultipleType::Add, 1, kMax, 0},
+        {"Sub of a negative wraps", MultipleType::Sub, -1, kMax, 0},
+        {"Sub of the lowest value", MultipleType::Sub, kMin, 10, 0},
+        {"Multiply wraps", MultipleType::Multiply, 2, 1 << 30, 0},
+        {"Multiply wraps to the low bits", MultipleType::Multiply, 65536, 65537, Data::CROWD_LIMIT},
     };
     PoolMananger* pool = MakePool(1);
     for (const GateCase& c : cases) {

@@ -126,6 +126,26 @@ TEST_F(JietuTest, NoCaptureMadeIsNeverLoggedAsSaved) {
     EXPECT_TRUE(sink.Has("Screenshot not saved: no screenshot folder is set"));
 }
 
+TEST_F(JietuTest, ALinkStandingInForAScreenshotFolderIsNotFollowed) {
+    SucceedingCapture capture;
+    th::ScreenCapture::SetCurrent(&capture);
+    const fs::path outside = root.string() + "-outside";
+    fs::create_directories(outside);
+    fs::create_directories(root);
+    for (const fs::path& link : {root / "Tidehop_Screenshot", root / "Tidehop_Screenshot" / "750x1334"}) {
+        SCOPED_TRACE(link.string());
+        fs::remove_all(root / "Tidehop_Screenshot");
+        fs::create_directories(link.parent_path());
+        fs::create_directory_symlink(outside, link);
+        sink.Clear();
+        MiddleClick();
+        EXPECT_TRUE(capture.paths.empty());
+        EXPECT_TRUE(fs::is_empty(outside)) << "nothing made or written through the link";
+        EXPECT_TRUE(sink.HasPart(link.string() + " is a symbolic link"));
+    }
+    fs::remove_all(outside);
+}
+
 TEST_F(JietuTest, SpaceFreezesTimeAndAResumesIt) {
     struct Case {
         std::vector<th::Key> keys;  ///< one key a frame

@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "engine/anim/Animator.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/tween/TweenManager.h"
+#include "game/core/Data.h"
 #include "game/encounters/FightSystem.h"
 #include "game/troops/AnimatorContrl.h"
 #include "game/troops/PeopleTroops.h"
@@ -137,12 +139,26 @@ TEST_F(PeopleTroopsTest, NothingToKillOrRemoveChangesNothing) {
     People* stranger = MakeSoldier(glm::vec3(3.0f, 0.0f, 3.0f));
     troop->Kill(0);
     troop->Kill(-3);
+    troop->Kill(INT32_MIN);
     troop->RemovePeople(stranger);
     troop->RemovePeople(nullptr);
     EXPECT_EQ(Names(*troop), Soldiers(0, 3));
     EXPECT_EQ(Haptics(), 0);
     troop->Kill(99);
     EXPECT_TRUE(troop->peoples.empty()) << "more than the crowd kills everybody";
+}
+
+TEST_F(PeopleTroopsTest, NoWayOfAddingSoldiersPassesTheCrowdLimit) {
+    PeopleTroops* troop = MakeTroop(10);
+    sink.Clear();
+    troop->Creat(Data::CROWD_LIMIT);
+    EXPECT_EQ(troop->GetBaseCount(), Data::CROWD_LIMIT);
+    EXPECT_TRUE(sink.HasPart("would pass the crowd limit of " + std::to_string(Data::CROWD_LIMIT)));
+    troop->MultiplePeople(INT32_MAX);  // a gate result that was never clamped
+    troop->Creat(1);
+    EXPECT_EQ(troop->GetBaseCount(), Data::CROWD_LIMIT);
+    troop->MultiplePeople(5);
+    EXPECT_EQ(troop->GetBaseCount(), 5) << "below the limit the crowd follows as before";
 }
 
 TEST_F(PeopleTroopsTest, GroupOrdersReachEverySoldier) {

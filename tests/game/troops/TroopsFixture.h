@@ -62,6 +62,8 @@ protected:
               (std::string("tidehop-troops-") + test->test_suite_name() + "-" + test->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "templates");
+        // Designer files may name only files of their own assets folder: the soldier's controller too.
+        std::filesystem::copy(TIDEHOP_TROOPS_ASSETS_DIR "/anim", dir / "anim");
         Write("templates/soldier.json", R"({"name": "Soldier", "components": [
             {"type": "People", "skinColor": [1, 0.5, 0.25, 1]},
             {"type": "Rigidbody", "constraints": ["FreezeRotation"]},

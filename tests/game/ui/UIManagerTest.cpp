@@ -36,7 +36,11 @@ TEST_F(UIManagerTest, TheLevelLabelShowsTheSavedIndexPlusOneAndWrapsWithIt) {
     const struct {
         int32_t saved;
         const char* shown;
-    } cases[] = {{0, "LEVEL 1"}, {1, "LEVEL 2"}, {2147483647, "LEVEL -2147483648"}, {-5, "LEVEL -4"}};
+    } cases[] = {{0, "LEVEL 1"},
+                 {1, "LEVEL 2"},
+                 {2147483647, "LEVEL -2147483648"},
+                 // A damaged saved index is repaired to the tutorial's.
+                 {-5, "LEVEL 1"}};
     Frames(1);
     for (const auto& c : cases) {
         prefs.SetInt("CUR_LEVEL", c.saved);

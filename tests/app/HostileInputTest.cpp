@@ -1,0 +1,290 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+
+// Files, paths and values a careless designer or an unlucky player could hand the game, each run
+// through the real program: every one must end in its own exit code and a message naming the file and
+// the field, without a crash, a hang or a memory blow-up.
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ChildRun;
+using testing::ChildSetup;
+using testing::RunChild;
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's shadow memory makes both the data limit and the peak figure meaningless.
+constexpr bool kMeasureMemory = false;
+#else
+constexpr bool kMeasureMemory = true;
+#endif
+constexpr long kMaxRssKb = 200 * 1024;
+
+std::string Repeat(const std::string& part, int times) {
+    std::string out;
+    out.reserve(part.size() * static_cast<size_t>(times));
+    for (int i = 0; i < times; ++i) {
+        out += part;
+    }
+    return out;
+}
+
+/// A node whose only child chain is `levels` nodes deep below it.
+std::string DeepChildren(int levels) {
+    return R"({"name": "A", )" + Repeat(R"("children": [{)", levels) + R"("name": "Z")" +
+           Repeat("}]", levels) + "}";
+}
+
+std::string DeepArray(int levels) {
+    return Repeat("[", levels) + Repeat("]", levels);
+}
+
+class HostileInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() /
+              ("tidehop-hostile-" +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        fs::remove_all(dir);
+        fs::create_directories(dir / "assets");
+        fs::copy(TIDEHOP_TEST_ASSETS_DIR, dir / "assets", fs::copy_options::recursive);
+        fs::create_directories(dir / "assets" / "h");
+        fs::create_directories(dir / "scratch");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    /// Writes `text` as assets/h/`name` and returns its path.
+    std::string Put(const std::string& name, const std::string& text) {
+        const fs::path file = dir / "assets" / "h" / name;
+        std::ofstream(file, std::ios::binary) << text;
+        return file.string();
+    }
+    std::string Assets() const { return (dir / "assets").string(); }
+
+    ChildRun Run(const std::vector<std::string>& args, ChildSetup setup = {}) {
+        if (!kMeasureMemory) {
+            setup.dataLimitBytes = 0;
+        }
+        return RunChild(TIDEHOP_BINARY, args, dir / "scratch", setup);
+    }
+
+    void ExpectBounded(const ChildRun& r) {
+        EXPECT_EQ(r.signal, 0) << "ended by signal " << r.signal << "\n" << r.err.substr(0, 2000);
+        if (kMeasureMemory) {
+            EXPECT_LT(r.maxRssKb, kMaxRssKb) << "peak memory";
+        }
+    }
+
+    fs::path dir;
+};
+
+struct Hostile {
+    const char* name;
+    std::string file;            ///< name under assets/h/
+    std::string text;            ///< its content
+    std::string expected;        ///< a part of the message
+    std::string forbidden = "";  ///< must never be printed
+};
+
+TEST_F(HostileInputTest, EveryBadFileIsRefusedWithItsMessage) {
+    fs::create_directories(dir / "outside");
+    const std::string secret = (dir / "outside" / "secret.json").string();
+    std::ofstream(secret) << R"({"apiKey": "k-123-SECRET"})";
+    fs::create_symlink(secret, dir / "assets" / "h" / "linked.json");
+    const std::string relativeSecret = "../../../" + fs::relative(secret, dir / "assets" / "h").string();
+    auto holder = [](const std::string& ref) {
+        return R"({"name": "H", "components": [{"type": "PeopleTroops", "peoplePerfab": ")" + ref + R"("}]})";
+    };
+    auto gate = [](const std::string& fields) {
+        return R"({"name": "Gate", "components": [{"type": "MultipleArea", )" + fields + "}]}";
+    };
+    std::string manyKeys = R"({"name": "A")";
+    for (int i = 0; i < 200; ++i) {
+        manyKeys += ", \"k" + std::to_string(i) + "\": 1";
+    }
+    manyKeys += "}";
+
+    const std::vector<Hostile> cases = {
+        {"children 8000 deep", "deep.json", DeepChildren(8000), "/children/0/children/0/", ""},
+        {"children 8000 deep, the limit", "deep.json", DeepChildren(8000), "nested deeper than 552 levels"},
+        {"children 260 deep", "deep260.json", DeepChildren(260),
+         "/children: nodes nest deeper than 256 levels"},
+        {"scene nodes 8000 deep", "scene.json", R"({"nodes": [)" + DeepChildren(8000) + "]}",
+         "nested deeper than 552 levels"},
+        {"layer 30000 deep", "layer.json", R"({"name": "A", "layer": )" + DeepArray(30000) + "}",
+         "h/layer.json: /layer/0/0/"},
+        {"layer 40 deep", "layer40.json", R"({"name": "A", "layer": )" + DeepArray(40) + "}",
+         "/layer: the value nests deeper than 32 levels"},
+        {"enum 30000 deep", "enum.json", gate(R"("multipleType": )" + DeepArray(30000)),
+         "/components/0/multipleType/0/0"},
+        {"enum 40 deep", "enum40.json", gate(R"("multipleType": )" + DeepArray(40)),
+         "/components/0/multipleType: the value nests deeper than 32 levels"},
+        {"template field 30000 deep", "tfield.json",
+         R"({"name": "H", "components": [{"type": "PeopleTroops", "peoplePerfab": )" + DeepArray(30000) +
+             "}]}",
+         "/components/0/peoplePerfab/0/0"},
+        {"template field 40 deep", "tfield40.json",
+         R"({"name": "H", "components": [{"type": "PeopleTroops", "peoplePerfab": )" + DeepArray(40) + "}]}",
+         "/components/0/peoplePerfab: the value nests deeper than 32 levels"},
+        {"template /dev/zero", "zero.json", holder("template:/dev/zero"),
+         "/components/0/peoplePerfab: cannot load template '/dev/zero': the path must be relative"},
+        {"template /dev/urandom", "urandom.json", holder("template:/dev/urandom"),
+         "cannot load template '/dev/urandom': the path must be relative"},
+        {"template /dev/stdin", "stdin.json", holder("template:/dev/stdin"),
+         "cannot load template '/dev/stdin': the path must be relative"},
+        {"template ../ escape", "up.json", holder("template:../../../dev/zero"),
+         "cannot load template '../../../dev/zero': the path must not leave the assets folder"},
+        {"template ../ to a foreign file", "foreign.json", holder("template:" + relativeSecret),
+         "the path must not leave the assets folder", "k-123-SECRET"},
+        {"template through a link out", "viaLink.json", holder("template:h/linked.json"),
+         "cannot load template 'h/linked.json': the path leads outside the assets folder", "k-123-SECRET"},
+        {"template naming a folder", "folder.json", holder("template:templates"),
+         "cannot load template 'templates': not a regular file"},
+        {"controller ../ to /dev/zero", "anim.json",
+         R"({"name": "S", "components": [{"type": "Animator", "controller": "../../../dev/zero"}]})",
+         "/components/0/controller: cannot use the file '../../../dev/zero': the path must not leave"},
+        {"controller /etc/passwd", "anim2.json",
+         R"({"name": "S", "components": [{"type": "Animator", "controller": "/etc/passwd"}]})",
+         "/components/0/controller: cannot use the file '/etc/passwd': the path must be relative"},
+        {"Multiply gate of 100000", "gate.json", gate(R"("multipleType": "Multiply", "value": 100000)"),
+         "/components/0/value: must be at most 1000, got 100000"},
+        {"Sub gate of INT32_MIN", "sub.json", gate(R"("multipleType": "Sub", "value": -2147483648)"),
+         "/components/0/value: must be at least -1000"},
+        {"pool of 2e9", "pool.json",
+         R"({"name": "P", "components": [{"type": "PoolMananger", "pools": [
+             {"tag": "a", "prefab": "template:templates/diamond.json", "size": 2000000000}]}]})",
+         "/components/0/pools/0/size: must be at most 1024"},
+        {"position beyond float", "far.json", R"({"name": "A", "position": [1e39, 0, 0]})",
+         "/position/0: number 1e+39 is too large"},
+        {"placement overflowing once combined", "combined.json",
+         R"({"name": "A", "scale": 1e30, "children": [{"name": "B", "position": [1e30, 0, 0]}]})",
+         "/children/0: position, rotation and scale are not finite once combined"},
+        {"neighbour null", "nbnull.json",
+         R"({"name": "L", "children": [{"name": "P1", "components": [{"type": "Platform", "_platforms": [null]}]}]})",
+         "/children/0/components/0/_platforms/0: must name a node, not null"},
+        {"neighbour itself", "nbself.json",
+         R"({"name": "L", "children": [{"name": "P1", "components": [{"type": "Platform", "_platforms": ["@P1"]}]}]})",
+         "/_platforms/0: must name another node, not the one holding this list"},
+        {"neighbour twice", "nbtwice.json", R"({"name": "L", "children": [
+             {"name": "P1", "components": [{"type": "Platform", "_platforms": ["@P2", "@P2"]}]},
+             {"name": "P2", "components": [{"type": "Platform"}]}]})",
+         "/_platforms/1: names the same node as entry 0"},
+        {"siblings of one name", "twins.json", R"({"name": "L", "children": [
+             {"name": "P", "components": [{"type": "Platform"}]}, {"name": "P", "components": [{"type": "Platform"}]},
+             {"name": "Q", "components": [{"type": "Platform", "_platforms": ["@P"]}]}]})",
+         "/children/2/components/0/_platforms/0: reference '@P' is ambiguous"},
+        {"200 problems", "many.json", manyKeys, "h/many.json: /: … and 150 more problems"},
+        {"a file over the size cap", "huge.json", R"({"name": ")" + std::string(9u << 20, 'x') + R"("})",
+         "the file is larger than 8 MB"},
+    };
+    for (const Hostile& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = Put(c.file, c.text);
+        const ChildRun r = Run({"validate", file, "--assets", Assets()});
+        ExpectBounded(r);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err.substr(0, 3000);
+        EXPECT_EQ(r.err.find(file + ": /"), 0u) << "the first line names the file: " << r.err.substr(0, 300);
+        if (!c.forbidden.empty()) {
+            EXPECT_EQ(r.err.find(c.forbidden), std::string::npos) << r.err;
+        }
+        EXPECT_LT(r.err.size(), 20000u) << "a short report";
+    }
+}
+
+TEST_F(HostileInputTest, AChainOfTemplatesEachNamingTheNextTwiceCostsLinearWork) {
+    constexpr int kLinks = 26;
+    for (int k = 0; k < kLinks; ++k) {
+        const std::string next = "template:h/chain" + std::to_string(k + 1) + ".json";
+        Put("chain" + std::to_string(k) + ".json",
+            R"({"name": "C", "components": [{"type": "PeopleTroops", "peoplePerfab": ")" + next +
+                R"("}, {"type": "PeopleTroops", "peoplePerfab": ")" + next + R"("}]})");
+    }
+    Put("chain" + std::to_string(kLinks) + ".json", R"({"name": 3})");
+    const ChildRun r =
+        Run({"validate", (dir / "assets" / "h" / "chain0.json").string(), "--assets", Assets()});
+    ExpectBounded(r);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("h/chain26.json: /name: expected a string"), std::string::npos)
+        << r.err.substr(0, 2000);
+    // Each link is read once: two lines per link, and the broken file's own line once.
+    const auto lines = std::count(r.err.begin(), r.err.end(), '\n');
+    EXPECT_LE(lines, 3 * kLinks) << r.err.substr(0, 3000);
+}
+
+TEST_F(HostileInputTest, ADeepSceneForAPlaytestIsRefused) {
+    const std::string scene = Put("scene.json", R"({"nodes": [)" + DeepChildren(8000) + "]}");
+    const ChildRun r = Run({"run", (dir / "assets" / "levels" / "level1.json").string(), "--route", "0",
+                            "--scene", scene, "--assets", Assets()});
+    ExpectBounded(r);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find(scene + ": /nodes/0/children/0/"), std::string::npos) << r.err.substr(0, 2000);
+    EXPECT_NE(r.err.find("nested deeper than 552 levels"), std::string::npos) << r.err.substr(0, 2000);
+}
+
+TEST_F(HostileInputTest, FileSystemTroubleGivesAMessageAndNoAbort) {
+    const std::string scene = Put("tiny.json", R"({"nodes": [{"name": "A"}]})");
+    const std::string longName(300, 'n');
+
+    // A data dir the system cannot name: the game goes on in memory, after a warning.
+    ChildRun r = Run({"scene", scene, "--frames", "3", "--assets", Assets(), "--data-dir",
+                      (dir / "scratch" / longName / "data").string()});
+    ExpectBounded(r);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("cannot be used (File name too long); progress is kept in memory only"),
+              std::string::npos)
+        << r.err;
+
+    // A screenshot file in a folder the system cannot name: refused before any window opens.
+    r = Run({"screenshot", "--out", (dir / "scratch" / longName / "shot.png").string()});
+    ExpectBounded(r);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("tidehop screenshot: the folder of"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("File name too long"), std::string::npos) << r.err;
+
+    // A working directory deleted under the program: relative names cannot be placed, absolute ones can.
+    fs::create_directories(dir / "gone");
+    ChildSetup gone;
+    gone.workDir = dir / "gone";
+    gone.deleteWorkDir = true;
+    for (const std::string& command : {"validate", "scene"}) {
+        SCOPED_TRACE(command);
+        r = Run({command, "tiny.json", "--assets", Assets()}, gone);
+        ExpectBounded(r);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_NE(r.err.find("cannot tell where 'tiny.json' is"), std::string::npos) << r.err;
+        fs::create_directories(dir / "gone");
+    }
+    r = Run({"scene", scene, "--frames", "3", "--assets", Assets(), "--data-dir", "data"}, gone);
+    ExpectBounded(r);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("progress is kept in memory only"), std::string::npos) << r.err;
+}
+
+TEST_F(HostileInputTest, ADataDirUnderAFolderTheUserCannotEnterIsUsedInMemory) {
+    if (geteuid() == 0) {
+        GTEST_SKIP() << "running as root: every folder can be entered, so there is no such folder to test";
+    }
+    const std::string scene = Put("tiny.json", R"({"nodes": [{"name": "A"}]})");
+    fs::create_directories(dir / "locked");
+    fs::permissions(dir / "locked", fs::perms::none);
+    const ChildRun r = Run({"scene", scene, "--frames", "3", "--assets", Assets(), "--data-dir",
+                            (dir / "locked" / "data").string()});
+    fs::permissions(dir / "locked", fs::perms::owner_all);
+    ExpectBounded(r);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("cannot be used (Permission denied); progress is kept in memory only"),
+              std::string::npos)
+        << r.err;
+}
+
+}  // namespace
+}  // namespace app
