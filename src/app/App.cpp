@@ -4,11 +4,13 @@
 #include <exception>
 #include <new>
 
+#include "app/AutoplayCommand.h"
 #include "app/CommandLine.h"
 #include "app/HelpText.h"
 #include "app/RunCommand.h"
 #include "app/SceneCommand.h"
 #include "app/ScreenshotCommand.h"
+#include "app/SolveCommand.h"
 #include "app/ValidateCommand.h"
 #include "app/WindowCommand.h"
 #include "engine/EngineComponents.h"
@@ -54,6 +56,12 @@ int Dispatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     if (cl.command == "run") {
         return RunRunCommand(cl, out, err);
+    }
+    if (cl.command == "autoplay") {
+        return RunAutoplayCommand(cl, out, err);
+    }
+    if (cl.command == "solve") {
+        return RunSolveCommand(cl, out, err);
     }
     if (cl.command == "validate") {
         return RunValidateCommand(cl, out, err);

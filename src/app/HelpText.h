@@ -15,6 +15,14 @@ Usage:
       prints the result (one JSON object with --json). Memory only unless --data-dir is given.
       The bonus pin meter is tapped N frames after it appears (default 30); --idle-seconds keeps the
       finger off the screen that long before the first aim (the tutorial hand shows meanwhile).
+  tidehop solve LEVEL.json [--json] [--jobs N] [--seed S] [--scene FILE]
+      Headless: play every route of a level (and each zone of the bonus pin meter where a route
+      crosses it), N at a time in child processes (default: every processor), and print each with its
+      result, why a loss was lost, the crowd and coins left, and what the rules alone predict; every
+      disagreement is flagged. Exit 1 when no route wins.
+  tidehop autoplay [--levels N] [--data-dir D] [--seed S]
+      Headless: the built-in player plays N levels (default: the whole set once) from saved progress,
+      each by the winning route the rules predict, one line per level; progress is saved as in play.
   tidehop validate FILES... [--assets DIR]
       Check scene and template files; every problem as "file: /json/path: what is wrong".
   tidehop screenshot --out F.png [--frames K] [--size WxH] [--seed S] [--data-dir D] [--assets DIR]

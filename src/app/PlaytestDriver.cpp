@@ -13,9 +13,12 @@
 #include "game/control/Player.h"
 #include "game/core/Data.h"
 #include "game/core/GameState.h"
+#include "game/core/LevelManager.h"
 #include "game/encounters/Boss.h"
+#include "game/encounters/Diamond.h"
 #include "game/encounters/MultipleUI.h"
 #include "game/platforms/BasePlatform.h"
+#include "game/platforms/Platform.h"
 #include "game/troops/PeopleTroops.h"
 
 namespace app {
@@ -26,11 +29,16 @@ constexpr int kDragFrames = 4;
 constexpr float kDragPixels = 100.0f;
 // Frames a seen result may wait for the game loop to report the level-finished event.
 constexpr long long kReactionFrames = 10;
+// Frames a decided run may go on for the gems of picked-up diamonds to arrive and pay.
+constexpr long long kPayoutFrames = 300;
 
 }  // namespace
 
 PlaytestDriver::PlaytestDriver(th::Scene& scene, const th::JsonLinesAnalytics& analytics, Settings settings)
-    : scene_(scene), analytics_(analytics), settings_(std::move(settings)) {
+    : scene_(scene),
+      analytics_(analytics),
+      settings_(std::move(settings)),
+      analyticsSeen_(analytics.Lines().size()) {
     scene_.GetInput().SetSource(&input_);
 }
 
@@ -45,6 +53,7 @@ glm::vec2 PlaytestDriver::DragFor(float angleDegrees, float length) {
 
 RunReport PlaytestDriver::Run() {
     coinsAtStart_ = game::Data::GetCoin();
+    runStartTime_ = scene_.GetTime().Now();
     pressAt_ = th::Screen::Size() * 0.5f;
     while (phase_ != Phase::Finished) {
         PrepareInput();
@@ -96,14 +105,54 @@ void PlaytestDriver::WatchPinMeter() {
         meterSeenFrame_ = frame_;
         crowdBeforePin_ = CrowdSize();
     }
-    if (sweeping && frame_ - meterSeenFrame_ == settings_.pinTapFrames) {
+    if (sweeping && frame_ - meterSeenFrame_ == PinTapFrames()) {
         input_.Press(pressAt_);
         input_.Release();
     }
     if (!sweeping && meterSeenFrame_ >= 0) {
         report_.pinBonus.push_back(CrowdSize() - crowdBeforePin_);
         meterSeenFrame_ = -1;
+        ++pinUses_;
     }
+}
+
+int PlaytestDriver::PinTapFrames() const {
+    return pinUses_ < settings_.pinTapFramesPerUse.size() ? settings_.pinTapFramesPerUse[pinUses_]
+                                                          : settings_.pinTapFrames;
+}
+
+std::string PlaytestDriver::LossReason() {
+    game::Player* player = FindPlayer();
+    if (!player) {
+        return "sunk";
+    }
+    const game::LevelManager* levels = game::LevelManager::Instance();
+    const th::Node* water = levels ? levels->waterHorizontalLine.Get() : nullptr;
+    const float carrierY = player->GetNode().GetTransform().Position().y;
+    // Half a unit under the surface is past any platform's full-load height: the carrier went down.
+    if (water && carrierY < water->GetTransform().Position().y - 0.5f) {
+        return "sunk";
+    }
+    const game::BasePlatform* platform = player->GetCurPlatform();
+    if (platform && platform->GetCurPlatformType() == game::PlatformType::Boss) {
+        return "the boss won";
+    }
+    const auto* floating = dynamic_cast<const game::Platform*>(platform);
+    if (!platform || (floating && floating->_isDistory)) {
+        return "sunk";
+    }
+    return "outnumbered";
+}
+
+bool PlaytestDriver::DiamondsInFlight() {
+    std::vector<game::Diamond*> diamonds;
+    scene_.FindAll(diamonds);
+    for (const game::Diamond* d : diamonds) {
+        if (d->IsPick()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 game::Player* PlaytestDriver::FindPlayer() {
@@ -261,13 +310,25 @@ bool PlaytestDriver::Ended() {
         }
         if (!result.empty()) {
             report_.result = result;
+            if (result == "Over") {
+                report_.loss = LossReason();
+            }
             report_.seconds = startTime_ >= 0.0 ? now - startTime_ : 0.0;
             resultFrame_ = frame_;
         }
     }
     if (resultFrame_ >= 0) {
-        // Run on until the game loop has reported the end, so that the report holds its event.
-        return finishedEvent || frame_ - resultFrame_ >= kReactionFrames;
+        // Run on until the game loop has reported the end, so that the report holds its event, and until
+        // diamonds picked up have paid (their gems are still flying when a level is lost soon after).
+        if (!finishedEvent && frame_ - resultFrame_ < kReactionFrames) {
+            return false;
+        }
+        return !DiamondsInFlight() || frame_ - resultFrame_ >= kPayoutFrames;
+    }
+    // A boss fight takes half a second a point: while it goes on, the wait for a result does not run.
+    if (const game::Boss* boss = boss_.Get();
+        boss && boss->isAttack && !boss->isDie && routeDoneTime_ >= 0.0) {
+        routeDoneTime_ = now;
     }
     if (phase_ == Phase::Finished) {
         return true;
@@ -276,7 +337,7 @@ bool PlaytestDriver::Ended() {
         return true;
     }
     // Frames count too: game time stands still while the time scale is 0, and a run must still end.
-    return now >= settings_.maxSeconds ||
+    return now - runStartTime_ >= settings_.maxSeconds ||
            static_cast<double>(frame_) * th::Time::kHeadlessFrameTime >= settings_.maxSeconds;
 }
 

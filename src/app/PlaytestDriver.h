@@ -35,9 +35,14 @@ namespace app {
 ///    releases on the next frame;
 /// 3. taps anywhere `pinTapFrames` frames after the bonus pin meter starts sweeping, and records the
 ///    soldiers each use of the meter added;
-/// 4. ends the run at the level's result (`Pass` or `Over`, seen in the game state or in a level-finished
-///    event), with `None` once the route is used up and `resultWaitSeconds` of game time pass without a
-///    result, or with `None` when the scene's game time, or the frames run at 1/60 s, reach `maxSeconds`.
+/// 4. records why a lost level was lost, at the moment the game state turns `Over`: "sunk" when the
+///    carrier is under the water line, "the boss won" on the boss platform, "outnumbered" otherwise (a
+///    clash on a platform that still floats);
+/// 5. ends the run at the level's result (once diamonds picked up have paid, within 5 s) (`Pass` or `Over`,
+/// seen in the game state or in a level-finished
+///    event written after the driver was made), with `None` once the route is used up and `resultWaitSeconds`
+///    of game time pass without a result (not counting time in which a boss fight is going on), or with
+///    `None` when the scene's game time since `Run` began, or the frames run at 1/60 s, reach `maxSeconds`.
 /// Every frame lasts exactly 1/60 s, so the same scene, route and random seed give the same run.
 class PlaytestDriver {
 public:
@@ -50,6 +55,9 @@ public:
         double idleBeforeFirstAim = 0.0;
         /// Frames after the bonus pin meter appears at which the finger taps to stop its pin, >= 0.
         int pinTapFrames = 30;
+        /// Per use of the meter, in order: frames after it appears before the tap, >= 0; uses beyond the
+        /// list wait `pinTapFrames`.
+        std::vector<int> pinTapFramesPerUse;
         /// Called after every frame with the scene and the number of frames run; for probes and tools
         /// that watch a run. May be empty.
         std::function<void(th::Scene&, long long frame)> afterFrame;
@@ -80,6 +88,11 @@ private:
     /// Taps the bonus pin meter `pinTapFrames` after it appears, and records what each use won.
     void WatchPinMeter();
     void Observe();
+    /// Why the level was just lost, judged from where the carrier is.
+    std::string LossReason();
+    int PinTapFrames() const;
+    /// True while the gems of a picked-up diamond fly to the counter (and have not all paid yet).
+    bool DiamondsInFlight();
     bool Ended();
     void BeginAim(game::Player& player);
     game::Player* FindPlayer();
@@ -98,6 +111,7 @@ private:
     glm::vec2 pressAt_{0.0f};
     glm::vec2 drag_{0.0f};
     double startTime_ = -1.0;
+    double runStartTime_ = 0.0;  ///< the scene's game time when `Run` began
     double routeDoneTime_ = -1.0;
     size_t analyticsSeen_ = 0;
     long long resultFrame_ = -1;
@@ -112,6 +126,7 @@ private:
     bool meterSearched_ = false;
     long long meterSeenFrame_ = -1;  ///< frame at which the meter in use appeared; -1 while none is
     int crowdBeforePin_ = 0;
+    size_t pinUses_ = 0;
 };
 
 }  // namespace app

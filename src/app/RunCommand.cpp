@@ -8,15 +8,7 @@
 
 #include "app/App.h"
 #include "app/AppServices.h"
-#include "app/LevelScene.h"
-#include "app/PlaytestDriver.h"
-#include "engine/anim/Animator.h"
-#include "engine/core/Scene.h"
-#include "engine/core/Template.h"
-#include "engine/core/TemplateLibrary.h"
-#include "engine/platform/Log.h"
-#include "game/core/GameRandom.h"
-#include "game/core/GameState.h"
+#include "app/LevelPlaytest.h"
 
 namespace app {
 namespace {
@@ -121,22 +113,6 @@ void PrintAll(const std::vector<std::string>& lines, std::ostream& err) {
     }
 }
 
-/// Keeps the game's debug lines out of the run's output while it lives; warnings and errors are kept
-/// (by a memory sink) for the command to print on its error stream.
-class QuietLog {
-public:
-    QuietLog() {
-        th::Log::SetMinimumLevel(th::LogLevel::Warning);
-        th::Log::SetStderrEnabled(false);
-    }
-    ~QuietLog() {
-        th::Log::SetStderrEnabled(true);
-        th::Log::SetMinimumLevel(th::LogLevel::Info);
-    }
-    QuietLog(const QuietLog&) = delete;
-    QuietLog& operator=(const QuietLog&) = delete;
-};
-
 }  // namespace
 
 int RunRunCommand(const CommandLine& cl, std::ostream& out, std::ostream& err) {
@@ -147,40 +123,18 @@ int RunRunCommand(const CommandLine& cl, std::ostream& out, std::ostream& err) {
     }
     RegisterAllComponents();
     AppServices services(cl.Get("--data-dir"), AppServices::Default::MemoryOnly);
-    th::TemplateLibrary library(assets);
-    th::TemplateLibrary::SetDefault(&library);
-    th::Animator::SetAssetsRoot(library.AssetsRoot());
-    struct DefaultLibraryReset {
-        ~DefaultLibraryReset() { th::TemplateLibrary::SetDefault(nullptr); }
-    } resetLibrary;
-
+    LevelPlaytest playtest(assets);
     std::vector<std::string> errors;
-    const th::TemplateRef sceneTemplate = LevelScene::Load(library, options.scene, options.level, errors);
-    if (!sceneTemplate) {
+    if (!playtest.Load(options.scene, options.level, errors)) {
         PrintAll(errors, err);
         return 2;
     }
-
-    game::GameRandom::Seed(options.seed);
-    game::GameState::GameNone();
-    RunReport report;
-    std::string problem;
-    bool levelMissing = false;
-    {
-        th::MemoryLogSink logged;
-        QuietLog quiet;
-        th::Scene scene;
-        scene.MakeActive();
-        sceneTemplate.Get()->InstantiateRoots(scene);
-        PlaytestDriver driver(scene, services.Analytics(), options.settings);
-        report = driver.Run();
-        problem = driver.RouteProblem();
-        levelMissing = driver.LevelMissing();
-        for (const th::MemoryLogSink::Entry& e : logged.Entries()) {
-            err << (e.level == th::LogLevel::Error ? "error: " : "warning: ") << e.text << "\n";
-        }
-    }
-    game::GameState::GameNone();
+    const LevelPlaytest::Outcome outcome =
+        playtest.Play(options.settings, options.seed, services.Analytics());
+    PrintAll(outcome.log, err);
+    const RunReport& report = outcome.report;
+    const std::string& problem = outcome.routeProblem;
+    const bool levelMissing = outcome.levelMissing;
     if (levelMissing) {
         err << "tidehop run: the level manager did not load " << cl.positional[0] << "\n";
         return 2;

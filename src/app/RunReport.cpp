@@ -11,6 +11,7 @@ namespace app {
 void RunReport::WriteJson(std::ostream& out) const {
     nlohmann::ordered_json doc;
     doc["result"] = result;
+    doc["loss"] = loss.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json(loss);
     // Game time adds up 1/60 s steps; six decimals keep the figure readable and still exact to the frame.
     doc["seconds"] = std::round(seconds * 1.0e6) / 1.0e6;
     doc["frames"] = frames;
@@ -42,7 +43,8 @@ void RunReport::WriteJson(std::ostream& out) const {
 void RunReport::WriteSummary(std::ostream& out) const {
     std::ostringstream time;
     time << std::fixed << std::setprecision(2) << seconds;
-    out << "result: " << result << " after " << time.str() << " game seconds (" << frames << " frames)\n";
+    out << "result: " << result << (loss.empty() ? "" : " (" + loss + ")") << " after " << time.str()
+        << " game seconds (" << frames << " frames)\n";
     out << "crowd: " << startCrowd << " at the start, " << crowd << " at the end\n";
     for (size_t i = 0; i < landings.size(); ++i) {
         const Landing& l = landings[i];

@@ -12,7 +12,7 @@ namespace app {
 ///
 /// The JSON form is one object, keys always in the same order, numbers written so that the same run
 /// gives the same text byte for byte (the determinism check compares it):
-///   {"result": "Pass" | "Over" | "None", "seconds", "frames", "start_crowd", "crowd",
+///   {"result": "Pass" | "Over" | "None", "loss" (text or null), "seconds", "frames", "start_crowd", "crowd",
 ///    "landings": [{"platform", "crowd", "released"}], "boss_hp" (number or null), "coins",
 ///    "analytics": [the events as the analytics service wrote them, each line parsed into an object]}
 class RunReport {
@@ -25,10 +25,12 @@ public:
     };
 
     std::string result = "None";  ///< "Pass", "Over" or "None"
-    double seconds = 0.0;         ///< game seconds from the start tap to the result (or to the end)
-    long long frames = 0;         ///< frames run in all, from the scene's first
-    int startCrowd = 0;           ///< soldiers in the crowd at the start tap
-    int crowd = 0;                ///< soldiers in the crowd at the end
+    /// Why an `Over` was lost: "sunk", "outnumbered" or "the boss won"; empty otherwise.
+    std::string loss;
+    double seconds = 0.0;  ///< game seconds from the start tap to the result (or to the end)
+    long long frames = 0;  ///< frames run in all, from the scene's first
+    int startCrowd = 0;    ///< soldiers in the crowd at the start tap
+    int crowd = 0;         ///< soldiers in the crowd at the end
     std::vector<Landing> landings;
     std::optional<float> bossHp;         ///< the boss's health left; empty when the level has none
     std::vector<int> pinBonus;           ///< soldiers won on the bonus pin meter, one entry per use

@@ -99,6 +99,7 @@ struct LevelCase {
     const char* level;
     const char* route;
     const char* result;
+    const char* loss;      ///< why an "Over" was lost; null otherwise
     int crowd;             ///< soldiers left at the end
     const char* landings;  ///< platform:crowd per landing; "kept": the platform never released the crowd
     bool coins;            ///< the route picks up a diamond
@@ -106,15 +107,17 @@ struct LevelCase {
 
 TEST_F(RunCommandTest, EachLevelReachesItsDesignedResult) {
     const LevelCase cases[] = {
-        {"guide.json", "0,0", "Pass", 5, "Start:10 P1A:15 BossPlatform:5kept", false},
-        {"guide.json", "1,0", "Over", 0, "Start:10 P1B:2 BossPlatform:0kept", false},
-        {"level1.json", "0,1,0", "Pass", 8, "Start:10 P1A:20 P2B:20 BossPlatform:8kept", true},
-        {"level1.json", "0,0,0", "Over", 0, "Start:10 P1A:20 P2A:8 BossPlatform:0kept", false},
-        {"level2.json", "1,1,0", "Pass", 4, "Start:15 P1B:30 P2B:24 BossPlatform:4kept", false},
-        {"level2.json", "0,0,0", "Over", 0, "Start:15 P1A:7 P2A:7 BossPlatform:0kept", true},
+        {"guide.json", "0,0", "Pass", nullptr, 5, "Start:10 P1A:15 BossPlatform:5kept", false},
+        {"guide.json", "1,0", "Over", "the boss won", 0, "Start:10 P1B:2 BossPlatform:0kept", false},
+        {"level1.json", "0,1,0", "Pass", nullptr, 8, "Start:10 P1A:20 P2B:20 BossPlatform:8kept", true},
+        {"level1.json", "0,0,0", "Over", "the boss won", 0, "Start:10 P1A:20 P2A:8 BossPlatform:0kept",
+         false},
+        {"level2.json", "1,1,0", "Pass", nullptr, 4, "Start:15 P1B:30 P2B:24 BossPlatform:4kept", false},
+        {"level2.json", "0,0,0", "Over", "the boss won", 0, "Start:15 P1A:7 P2A:7 BossPlatform:0kept", true},
         // The jump from P3A to the boss crosses the bonus pin meter; the default tap wins 40.
-        {"level3.json", "0,0,0,0", "Pass", 44, "Start:10 P1A:20 P2A:14 P3A:28 BossPlatform:44kept", false},
-        {"level3.json", "1", "Over", 30, "Start:10 P1B:30kept", false},
+        {"level3.json", "0,0,0,0", "Pass", nullptr, 44, "Start:10 P1A:20 P2A:14 P3A:28 BossPlatform:44kept",
+         false},
+        {"level3.json", "1", "Over", "sunk", 30, "Start:10 P1B:30kept", false},
     };
     for (const LevelCase& c : cases) {
         SCOPED_TRACE(std::string(c.level) + " --route " + c.route);
@@ -123,6 +126,7 @@ TEST_F(RunCommandTest, EachLevelReachesItsDesignedResult) {
         const nlohmann::json report = Parse(r);
         ASSERT_TRUE(report.is_object()) << r.out;
         EXPECT_EQ(report["result"], c.result);
+        EXPECT_EQ(report["loss"], c.loss ? nlohmann::json(c.loss) : nlohmann::json());
         EXPECT_EQ(report["crowd"], c.crowd);
         std::string landings;
         for (const nlohmann::json& l : report["landings"]) {
@@ -145,8 +149,9 @@ TEST_F(RunCommandTest, TheSameRunTwiceGivesTheSameJson) {
     ASSERT_EQ(first.code, 0) << first.err;
     EXPECT_EQ(first.out, second.out);
     const nlohmann::json report = Parse(first);
-    const std::vector<std::string> keys = {"result",   "seconds", "frames",    "start_crowd", "crowd",
-                                           "landings", "boss_hp", "pin_bonus", "coins",       "analytics"};
+    const std::vector<std::string> keys = {"result",      "loss",  "seconds",  "frames",
+                                           "start_crowd", "crowd", "landings", "boss_hp",
+                                           "pin_bonus",   "coins", "analytics"};
     std::vector<std::string> seen;
     for (auto it = report.begin(); it != report.end(); ++it) {
         seen.push_back(it.key());
@@ -233,19 +238,23 @@ struct BadInput {
 
 TEST_F(RunCommandTest, ALevelThatDoesNotLoadExitsTwoWithEveryProblem) {
     const std::vector<BadInput> cases = {
+        // The shipped levels are made of template instances: a problem is reported where it was written.
         {"unknown component",
          [](nlohmann::json& l) {
-             Child(l, "Start")["components"].push_back({{"type", "Sail"}});
+             Child(l, "Start")["children"] = {{{"name", "Mast"}, {"components", {{{"type", "Sail"}}}}}};
          },
-         ": /children/0/components/3/type: unknown component 'Sail'"},
-        {"unknown field", [](nlohmann::json& l) { Child(l, "Start")["components"][0]["capacity"] = 5; },
-         ": /children/0/components/0/capacity: unknown field 'capacity'"},
+         ": /children/0/children/0/components/0/type: unknown component 'Sail'"},
+        {"unknown field",
+         [](nlohmann::json& l) { Child(l, "Start")["overrides"][""]["Platform"]["capacity"] = 5; },
+         ": /children/0/overrides//Platform/capacity: component Platform has no field 'capacity'"},
         {"dangling neighbour",
-         [](nlohmann::json& l) { Child(l, "Start")["components"][0]["_platforms"].push_back("@P9Z"); },
-         ": /children/0/components/0/_platforms/2: reference '@P9Z' names no node"},
+         [](nlohmann::json& l) {
+             Child(l, "Start")["overrides"][""]["Platform"]["_platforms"].push_back("@P9Z");
+         },
+         ": /children/0/overrides//Platform/_platforms/2: reference '@P9Z' names no node"},
         {"non-positive capacity",
-         [](nlohmann::json& l) { Child(l, "P1A")["components"][0]["maxVolume"] = 0; },
-         ": /children/1/components/0/maxVolume"},
+         [](nlohmann::json& l) { Child(l, "P1A")["overrides"][""]["Platform"]["maxVolume"] = 0; },
+         ": /children/1/overrides//Platform/maxVolume"},
     };
     for (const BadInput& c : cases) {
         SCOPED_TRACE(c.name);
@@ -257,13 +266,13 @@ TEST_F(RunCommandTest, ALevelThatDoesNotLoadExitsTwoWithEveryProblem) {
     }
     // Two problems in one file: both are reported.
     const std::string both = EditedLevel("guide.json", [](nlohmann::json& l) {
-        Child(l, "Start")["components"].push_back({{"type", "Sail"}});
-        Child(l, "P1A")["components"][0]["maxVolume"] = -3;
+        Child(l, "Start")["children"] = {{{"name", "Mast"}, {"components", {{{"type", "Sail"}}}}}};
+        Child(l, "P1A")["overrides"][""]["Platform"]["maxVolume"] = -3;
     });
     const AppRun r = RunWith({"run", both, "--route", "0", "--assets", kAssets});
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("unknown component 'Sail'"), std::string::npos) << r.err;
-    EXPECT_NE(r.err.find("/children/1/components/0/maxVolume"), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("/children/1/overrides//Platform/maxVolume"), std::string::npos) << r.err;
 }
 
 TEST_F(RunCommandTest, NumbersThatAreNotFiniteAreRefused) {

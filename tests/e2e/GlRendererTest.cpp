@@ -176,6 +176,33 @@ TEST_F(GlRendererTest, TextsOutsideACanvasBecomeLabelsAtTheirNodesAndInTheirColo
     EXPECT_GT(red, 20) << "no red label around (" << cx << ", " << cy << ")";
 }
 
+TEST_F(GlRendererTest, EveryPathFromTheViewToTheFrameKeepsThePicture) {
+    // Full size without multisampling draws straight into the frame; multisampled views are resolved;
+    // a screen above the pixel budget draws its view smaller and stretches it.
+    camera_->backgroundColor = Color{0.0f, 1.0f, 0.0f, 1.0f};
+    const struct {
+        int samples, w, h;
+    } table[] = {{1, 200, 300}, {4, 200, 300}, {1, 1080, 2340}, {4, 1080, 2340}};
+    for (const auto& row : table) {
+        renderer_.reset();
+        renderer_ = std::make_unique<GlRenderer>(kFont, row.samples);
+        Screen::SetSize(row.w, row.h);
+        renderer_->Render(scene_);
+        const GlRenderer::Stats& stats = renderer_->LastStats();
+        const float scale = GlRenderer::RenderScale(row.w, row.h);
+        GLint most = 1;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        EXPECT_EQ(stats.samples, std::min(row.samples, static_cast<int>(most)))
+            << row.samples << " " << row.w;
+        EXPECT_NEAR(stats.sceneSize.x, row.w * scale, 1.0f) << row.samples << " " << row.w;
+        EXPECT_NEAR(stats.sceneSize.y, row.h * scale, 1.0f) << row.samples << " " << row.w;
+        const std::vector<unsigned char> rgba = renderer_->ReadPixels();
+        ASSERT_EQ(rgba.size(), static_cast<size_t>(row.w) * row.h * 4) << row.samples << " " << row.w;
+        EXPECT_EQ(Pixel(rgba, row.w / 2, row.h / 2), glm::ivec4(0, 255, 0, 255))
+            << row.samples << " " << row.w;
+    }
+}
+
 TEST_F(GlRendererTest, AHighlightOutlinesItsTargetOnlyWhileOn) {
     Node* target = AddShape("cylinder", {0, 0, 0}, {2, 1, 2});
     target->GetComponent<MeshRenderer>()->material.color = Color{0.2f, 0.2f, 0.2f, 1};

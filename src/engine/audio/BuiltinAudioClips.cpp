@@ -158,13 +158,17 @@ std::shared_ptr<const AudioClip> MakeClickClip() {
 }
 
 std::shared_ptr<const AudioClip> MakeThemeClip() {
-    ToneSynth synth(kThemeRate, kBeats * kBeat, true);
-    AddPads(synth);
-    AddBass(synth);
-    AddMelody(synth);
-    AddArpeggio(synth);
-    synth.Normalize(kPeak);
-    return synth.ToClip("theme");
+    // Most of start-up's cost when made: made only once something plays its samples.
+    return std::make_shared<const AudioClip>("theme", kThemeRate, 2,
+                                             ToneSynth::FramesFor(kThemeRate, kBeats * kBeat), [] {
+                                                 ToneSynth synth(kThemeRate, kBeats * kBeat, true);
+                                                 AddPads(synth);
+                                                 AddBass(synth);
+                                                 AddMelody(synth);
+                                                 AddArpeggio(synth);
+                                                 synth.Normalize(kPeak);
+                                                 return synth.ToPcm();
+                                             });
 }
 
 std::vector<std::shared_ptr<const AudioClip>> BuiltinAudioClips() {

@@ -14,7 +14,8 @@ std::shared_ptr<const AudioClip> MakeClickClip();
 /// The background music, "theme": a calm piece of 32 s (22.05 kHz stereo) made to loop without a seam:
 /// four chords of soft pads (major seventh, minor seventh, major seventh, sixth) over a gentle bass, a
 /// slow bell melody with echoes and a quiet arpeggio. Notes sounding at the end ring on into the start,
-/// so the loop point cannot be heard. Peaks at half of full scale. The same every time it is made.
+/// so the loop point cannot be heard. Peaks at half of full scale. The same every time it is made. Its
+/// samples are synthesized on first use (`AudioClip::Samples`); its length is known at once.
 std::shared_ptr<const AudioClip> MakeThemeClip();
 
 /// Both of the above, made afresh.

@@ -78,7 +78,7 @@ uint32_t XorShift(uint32_t& state) {
 
 ToneSynth::ToneSynth(int32_t sampleRate, double seconds, bool wrap)
     : sampleRate_(sampleRate),
-      frames_(std::max<int64_t>(1, std::llround(seconds * sampleRate))),
+      frames_(FramesFor(sampleRate, seconds)),
       wrap_(wrap),
       samples_(static_cast<size_t>(frames_) * 2, 0.0f) {}
 
@@ -186,13 +186,21 @@ void ToneSynth::Normalize(float peak) {
     }
 }
 
-std::shared_ptr<const AudioClip> ToneSynth::ToClip(std::string name) const {
+int64_t ToneSynth::FramesFor(int32_t sampleRate, double seconds) {
+    return std::max<int64_t>(1, std::llround(seconds * sampleRate));
+}
+
+std::vector<int16_t> ToneSynth::ToPcm() const {
     std::vector<int16_t> pcm(samples_.size());
     for (size_t i = 0; i < samples_.size(); ++i) {
         const float s = std::clamp(samples_[i], -1.0f, 1.0f);
         pcm[i] = static_cast<int16_t>(std::lround(s * 32767.0f));
     }
-    return std::make_shared<const AudioClip>(std::move(name), sampleRate_, 2, std::move(pcm));
+    return pcm;
+}
+
+std::shared_ptr<const AudioClip> ToneSynth::ToClip(std::string name) const {
+    return std::make_shared<const AudioClip>(std::move(name), sampleRate_, 2, ToPcm());
 }
 
 }  // namespace th

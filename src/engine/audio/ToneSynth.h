@@ -43,6 +43,10 @@ public:
 
     /// `seconds` of stereo silence at `sampleRate` Hz.
     ToneSynth(int32_t sampleRate, double seconds, bool wrap);
+    /// The frames of a buffer of `seconds` at `sampleRate` Hz, as the constructor makes it (at least 1).
+    static int64_t FramesFor(int32_t sampleRate, double seconds);
+    /// The buffer as 16-bit stereo samples, rounded and clamped to full scale.
+    std::vector<int16_t> ToPcm() const;
 
     void AddNote(const Note& note);
     /// White noise from `seed`, low-passed at `cutoffHz` (one pole) and shaped by `envelope` over

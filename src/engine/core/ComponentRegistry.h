@@ -18,6 +18,8 @@ struct ComponentType {
     std::function<std::unique_ptr<Component>()> create;
     /// Decodes the designer fields of one component entry (without "type" and "enabled").
     std::function<Applier<Component>(const Json&, DecodeContext&, const std::string&)> decode;
+    /// True when `field` is one of the class's designer fields.
+    std::function<bool(std::string_view)> hasField;
     /// A detached default instance, made on first use, for type checks of references at load time.
     const Component& Prototype() const;
 
@@ -53,6 +55,14 @@ void ComponentRegistry::Register(std::string name) {
             return {};
         }
         return [a = std::move(a)](Component& c, InstantiateContext& ic) { a(static_cast<T&>(c), ic); };
+    };
+    t.hasField = [](std::string_view field) {
+        for (const auto& f : SchemaOf<T>().Fields()) {
+            if (f.name == field) {
+                return true;
+            }
+        }
+        return false;
     };
     types_[name] = std::move(t);
 }

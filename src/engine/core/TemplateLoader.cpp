@@ -14,10 +14,17 @@ using schema_detail::TypeName;
 
 TemplateLoader::TemplateLoader(TemplateLibrary& library, const ComponentRegistry& registry, std::string file,
                                bool isScene)
-    : library_(library), registry_(registry), file_(std::move(file)), isScene_(isScene) {}
+    : library_(library),
+      registry_(registry),
+      file_(std::move(file)),
+      isScene_(isScene),
+      instancer_(library.AssetsRoot(), file_, registry) {}
 
 void TemplateLoader::Error(const std::string& jsonPath, const std::string& what) {
-    AddProblem(file_ + ": " + (jsonPath.empty() ? "/" : JsonBounds::ShortPath(jsonPath)) + ": " + what);
+    // Told where the designer wrote it, which for a part of a template instance is another place.
+    const TemplateInstancer::Where where = instancer_.Locate(jsonPath);
+    AddProblem(where.file + ": " + (where.path.empty() ? "/" : JsonBounds::ShortPath(where.path)) + ": " +
+               what);
 }
 
 void TemplateLoader::AddProblem(std::string line) {
@@ -37,7 +44,20 @@ bool TemplateLoader::Shallow(const Json& value, const std::string& jsonPath) {
     return false;
 }
 
-std::shared_ptr<const Template> TemplateLoader::Load(const Json& doc, std::vector<std::string>& errors) {
+std::shared_ptr<const Template> TemplateLoader::Load(const Json& source, std::vector<std::string>& errors) {
+    std::vector<std::string> instanceProblems;
+    const Json& doc = instancer_.Expand(source, isScene_, instanceProblems);
+    if (!instanceProblems.empty()) {
+        for (std::string& line : instanceProblems) {
+            AddProblem(std::move(line));
+        }
+        errors.insert(errors.end(), problems_.begin(), problems_.end());
+        if (unlisted_ > 0) {
+            errors.push_back(file_ + ": /: … and " + std::to_string(unlisted_) + " more problem" +
+                             (unlisted_ == 1 ? "" : "s"));
+        }
+        return nullptr;
+    }
     if (isScene_) {
         if (!doc.is_object() || !doc.contains("nodes") || !doc["nodes"].is_array()) {
             Error("/", "a scene file must be an object with a \"nodes\" array");

@@ -5,6 +5,7 @@
 
 #include "engine/core/Schema.h"
 #include "engine/core/Template.h"
+#include "engine/core/TemplateInstancer.h"
 
 namespace th {
 
@@ -68,6 +69,8 @@ private:
     size_t unlisted_ = 0;  ///< problems beyond the cap, only counted
     int currentRoot_ = 0;
     int currentNode_ = -1;
+    /// Expands template instances first and tells where each part of the expanded document came from.
+    TemplateInstancer instancer_;
 };
 
 }  // namespace th

@@ -91,9 +91,10 @@ bool GlRenderer::MakeTarget(Target& t, int width, int height, int samples, bool 
 }
 
 bool GlRenderer::EnsureTargets(int width, int height) {
-    if (picture_.framebuffer != 0 && width == width_ && height == height_) {
+    if (frame_ && width == width_ && height == height_) {
         return true;
     }
+    frame_ = nullptr;
     DeleteTarget(scenePicture_);
     DeleteTarget(resolved_);
     DeleteTarget(picture_);
@@ -101,13 +102,16 @@ bool GlRenderer::EnsureTargets(int width, int height) {
     const float scale = RenderScale(width, height);
     const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
     const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
-    bool ok = MakeTarget(picture_, width, height, 1, false);
     // Multisampling is a nicety: a context that refuses it draws without.
-    if (ok && !MakeTarget(scenePicture_, sw, sh, wantedSamples_, true)) {
-        ok = wantedSamples_ > 1 && MakeTarget(scenePicture_, sw, sh, 1, true);
-    }
-    if (ok && scenePicture_.samples > 1 && (sw != width || sh != height)) {
+    bool ok = MakeTarget(scenePicture_, sw, sh, wantedSamples_, true) ||
+              (wantedSamples_ > 1 && MakeTarget(scenePicture_, sw, sh, 1, true));
+    const bool scaled = sw != width || sh != height;
+    if (ok && scenePicture_.samples > 1 && scaled) {
         ok = MakeTarget(resolved_, sw, sh, 1, false);
+    }
+    // A full-size view without multisampling is the frame itself: one copy less of every pixel.
+    if (ok && (scaled || scenePicture_.samples > 1)) {
+        ok = MakeTarget(picture_, width, height, 1, false);
     }
     if (!ok) {
         if (!targetFailed_) {
@@ -123,6 +127,7 @@ bool GlRenderer::EnsureTargets(int width, int height) {
     width_ = width;
     height_ = height;
     targetFailed_ = false;
+    frame_ = picture_.framebuffer != 0 ? &picture_ : &scenePicture_;
     return true;
 }
 
@@ -145,27 +150,30 @@ void GlRenderer::Render(const Scene& scene) {
 
     // The 3D view into the full-size picture: a multisampled one is resolved at its own size first
     // (GL resolves only between equal sizes), a scaled one is stretched with filtering.
-    const bool scaled = s.width != width || s.height != height;
-    GLuint source = s.framebuffer;
-    if (resolved_.framebuffer != 0) {
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.framebuffer);
-        glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        source = resolved_.framebuffer;
+    if (frame_ != &s) {
+        const bool scaled = s.width != width || s.height != height;
+        GLuint source = s.framebuffer;
+        if (resolved_.framebuffer != 0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolved_.framebuffer);
+            glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+            source = resolved_.framebuffer;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, frame_->framebuffer);
+        glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          scaled ? GL_LINEAR : GL_NEAREST);
     }
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, picture_.framebuffer);
-    glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                      scaled ? GL_LINEAR : GL_NEAREST);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, picture_.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer);
     glViewport(0, 0, width, height);
     const std::span<const GlSceneRenderer::Label> labels =
         camera ? scene_.Labels() : std::span<const GlSceneRenderer::Label>();
     ui_.Draw(scene, labels);
     drawn_ = true;
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_.framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -179,12 +187,12 @@ void GlRenderer::Render(const Scene& scene) {
 }
 
 std::vector<unsigned char> GlRenderer::ReadPixels() const {
-    if (!drawn_ || picture_.framebuffer == 0) {
+    if (!drawn_ || !frame_) {
         return {};
     }
     const size_t row = static_cast<size_t>(width_) * 4;
     std::vector<unsigned char> bottomUp(row * static_cast<size_t>(height_));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, picture_.framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -79,9 +79,10 @@ private:
     GlSceneRenderer scene_;
     GlUiRenderer ui_;
     int wantedSamples_ = 1;
-    Target scenePicture_;  ///< the 3D view: scaled, multisampled, with depth and stencil
-    Target resolved_;      ///< the 3D view resolved, when it is both scaled and multisampled
-    Target picture_;       ///< the whole frame, `Screen` sized
+    Target scenePicture_;            ///< the 3D view: scaled, multisampled, with depth and stencil
+    Target resolved_;                ///< the 3D view resolved, when it is both scaled and multisampled
+    Target picture_;                 ///< the whole frame, `Screen` sized, unless the 3D view is that already
+    const Target* frame_ = nullptr;  ///< what the UI draws into and captures read: picture_ or scenePicture_
     int width_ = 0;
     int height_ = 0;
     bool drawn_ = false;

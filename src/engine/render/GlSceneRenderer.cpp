@@ -281,9 +281,10 @@ void GlSceneRenderer::AddRenderer(const Renderer& renderer, const std::string& n
 
 void GlSceneRenderer::Push(int mesh, const GlInstance& instance) {
     const glm::vec3 centre(instance.model[3]);
-    // A ripple fades at its edges and the water shows what sinks under it: both are blended whatever
-    // their colour's alpha.
-    if (instance.color.w < 0.999f || mesh == kRipple) {
+    // A ripple fades at its edges, so it is blended whatever its colour's alpha. The water is opaque
+    // whatever its alpha: it fills the screen, blending it would double the cost of every pixel on a
+    // software rasteriser, and what sinks under deep water is gone from sight anyway.
+    if (mesh != kWaterGrid && (instance.color.w < 0.999f || mesh == kRipple)) {
         blended_.push_back({mesh, glm::length(centre - eye_), order_++, instance});
     } else {
         opaque_[static_cast<size_t>(mesh)].push_back(instance);

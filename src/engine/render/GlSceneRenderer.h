@@ -34,7 +34,8 @@ struct AnimPose;
 /// surfaces first, then blended ones (colour alpha < 1) from far to near.
 ///
 /// Mesh names that are not built-in shapes are low-poly people (`FigureMesh`; "boss" the boss's
-/// figure) posed by the node's Animator. Materials with shader "water" are a bending grid of waves;
+/// figure) posed by the node's Animator. Materials with shader "water" are an opaque bending grid of
+/// waves;
 /// texture "diamond" on a sphere is a cut gem; planes with texture "ripple" or "arrow" are cut to that
 /// shape, and arrows are drawn over everything else in the 3D view (the aim arrow lies under the
 /// crowd it points for). Playing particle effects are small balls, or tumbling paper chips when their colours

@@ -41,17 +41,53 @@ layout(location = 9) in vec4 iEmission;
 layout(location = 10) in vec4 iPose0;
 layout(location = 11) in vec4 iPose1;
 layout(location = 12) in vec4 iPose2;
-out vec3 vNormal;
-out vec3 vWorld;
 out vec3 vLocal;
 out vec4 vColor;
-out vec3 vEmission;
 out float vPhase;
 
 // A turn about the X axis through height `pivot`, by the angle of cosine cs.x and sine cs.y.
 vec3 Pitch(vec3 p, float pivot, vec2 cs) {
     vec2 d = vec2(p.y - pivot, p.z);
     return vec3(p.x, pivot + cs.x * d.x - cs.y * d.y, cs.y * d.x + cs.x * d.y);
+}
+
+// Lit per vertex: the figures are a few pixels tall and the faces flat, so per-pixel light would cost
+// a software rasteriser most of its frame for no visible gain.
+vec3 Light(vec3 world, vec3 normal, vec3 base, vec3 emission) {
+    vec3 n = normalize(normal);
+    vec3 toEye = normalize(uEye.xyz - world);
+    // Two-sided: a surface is lit on the face the camera sees, whatever its winding or mirroring.
+    if (dot(n, toEye) < 0.0) { n = -n; }
+    vec3 l = uLight.xyz;
+    // Wrapped diffuse and light from the sky keep shaded sides bright, as a casual game looks.
+    float diffuse = clamp((dot(n, l) + 0.3) / 1.3, 0.0, 1.0);
+    float skyward = 0.5 + 0.5 * n.y;
+#if PATTERN == 3
+    float shine = 0.7;
+    float gloss = 40.0;
+#elif PATTERN == 4
+    float shine = 1.4;
+    float gloss = 24.0;
+#else
+    float shine = 0.12;
+    float gloss = 16.0;
+#endif
+    vec3 h = normalize(l + toEye);
+    float specular = shine * pow(max(dot(n, h), 0.0), gloss);
+    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.25;
+    vec3 lit = base * (uAmbient.rgb + uSky.rgb * skyward + vec3(0.75) * diffuse) + vec3(specular + rim) + emission;
+    float distance = length(world - uEye.xyz);
+    float fog = 0.0;
+    int fogMode = int(uFogColor.w + 0.5);
+    if (fogMode == 1) {
+        fog = clamp((distance - uFogParams.x) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    } else if (fogMode == 2) {
+        fog = 1.0 - exp(-uFogParams.z * distance);
+    } else if (fogMode == 3) {
+        float d = uFogParams.z * distance;
+        fog = 1.0 - exp(-d * d);
+    }
+    return mix(lit, uFogColor.rgb, fog);
 }
 
 float Wave(vec2 xz, float t) {
@@ -97,8 +133,6 @@ void main() {
 #else
     vLocal = p;
 #endif
-    vWorld = world.xyz;
-    vNormal = worldNormal;
     vec4 clip = uViewProjection * world;
     if (uMode == 2) {
         vec2 d = (uViewProjection * vec4(worldNormal, 0.0)).xy;
@@ -107,18 +141,23 @@ void main() {
         }
     }
     gl_Position = clip;
-    vColor = aTint.a > 0.5 ? vec4(aTint.rgb, iColor.a) : vec4(iColor.rgb * aTint.rgb, iColor.a);
-    vEmission = iEmission.rgb;
+    vec3 base = aTint.a > 0.5 ? aTint.rgb : iColor.rgb * aTint.rgb;
+    if (uMode != 0) {
+        vColor = vec4(base, 1.0);
+    } else {
+#if PATTERN == 3
+        // Crests lighter than troughs.
+        base = mix(base * 0.8, base * 1.25 + vec3(0.05), clamp(vLocal.x * 6.0 + 0.5, 0.0, 1.0));
+#endif
+        vColor = vec4(Light(world.xyz, worldNormal, base, iEmission.rgb), iColor.a);
+    }
     vPhase = fract(dot(iModel3.xz, vec2(0.131, 0.173)));
 }
 )";
 
 const char* const SceneShader::kFragment = R"(
-in vec3 vNormal;
-in vec3 vWorld;
 in vec3 vLocal;
 in vec4 vColor;
-in vec3 vEmission;
 in float vPhase;
 out vec4 fragColor;
 void main() {
@@ -144,51 +183,7 @@ void main() {
         if (!shaft && !head) { discard; }
     }
 #endif
-    if (uMode != 0) {
-        fragColor = vec4(vColor.rgb, 1.0);
-        return;
-    }
-    vec3 n = normalize(vNormal);
-    vec3 toEye = normalize(uEye.xyz - vWorld);
-    // Two-sided: a surface is lit on the face the camera sees, whatever its winding or mirroring.
-    if (dot(n, toEye) < 0.0) { n = -n; }
-    vec3 l = uLight.xyz;
-    // Wrapped diffuse and light from the sky keep shaded sides bright, as a casual game looks.
-    float diffuse = clamp((dot(n, l) + 0.3) / 1.3, 0.0, 1.0);
-    float skyward = 0.5 + 0.5 * n.y;
-    vec3 base = vColor.rgb;
-    float shine = 0.0;
-    float gloss = 16.0;
-#if PATTERN == 3
-    base = mix(base * 0.8, base * 1.25 + vec3(0.05), clamp(vLocal.x * 6.0 + 0.5, 0.0, 1.0));
-    shine = 0.7;
-    gloss = 60.0;
-#elif PATTERN == 4
-    shine = 1.4;
-    gloss = 24.0;
-#else
-    shine = 0.12;
-#endif
-    vec3 h = normalize(l + toEye);
-    float specular = shine * pow(max(dot(n, h), 0.0), gloss);
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.25;
-    vec3 lit = base * (uAmbient.rgb + uSky.rgb * skyward + vec3(0.75) * diffuse) + vec3(specular + rim) +
-               vEmission;
-    float distance = length(vWorld - uEye.xyz);
-    float fog = 0.0;
-    int fogMode = int(uFogColor.w + 0.5);
-    if (fogMode == 1) {
-        fog = clamp((distance - uFogParams.x) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-    } else if (fogMode == 2) {
-        fog = 1.0 - exp(-uFogParams.z * distance);
-    } else if (fogMode == 3) {
-        float d = uFogParams.z * distance;
-        fog = 1.0 - exp(-d * d);
-    }
-#if PATTERN == 3
-    alpha = mix(alpha, 1.0, specular);
-#endif
-    fragColor = vec4(mix(lit, uFogColor.rgb, fog), alpha);
+    fragColor = vec4(vColor.rgb, uMode != 0 ? 1.0 : alpha);
 }
 )";
 

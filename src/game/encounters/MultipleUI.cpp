@@ -35,9 +35,14 @@ void MultipleUI::Describe(th::Schema<MultipleUI>& s) {
     s.Field("resultTxt", &MultipleUI::resultTxt).Doc("shows the won bonus for a moment");
 }
 
+std::array<int32_t, 4> MultipleUI::BonusAtCreation() {
+    return {10, 20, 50, 40};
+}
+
 void MultipleUI::Awake() {
     Initialize();
-    SetAddNum(50, 40, 20, 10);
+    const std::array<int32_t, 4> bonus = BonusAtCreation();
+    SetAddNum(bonus[2], bonus[3], bonus[1], bonus[0]);
     if (separationMarkValues.size() < kZoneCount) {
         th::Log::Error("MultipleUI '" + GetNode().Name() + "': separationMarkValues has " +
                        std::to_string(separationMarkValues.size()) +

@@ -54,6 +54,8 @@ public:
     static constexpr double kResultSeconds = 1.5;
 
     static void Describe(th::Schema<MultipleUI>& s);
+    /// The bonus table `Awake` sets, first zone first: 10, 20, 50, 40.
+    static std::array<int32_t, 4> BonusAtCreation();
 
     /// `Initialize`, then `SetAddNum(50, 40, 20, 10)`; checks the marks.
     void Awake() override;
