@@ -83,6 +83,9 @@ void BM_GateGrowsTheCrowd(benchmark::State& state) {
     const int target = static_cast<int>(state.range(0));
     std::vector<double> worst;
     std::vector<double> p95s;
+    // As in the window, whose physics pools hold the largest crowds' contacts.
+    const int pool = th::PhysicsWorld::PoolSize();
+    th::PhysicsWorld::SetPoolSize(6144);
     for (auto _ : state) {
         CrowdScene crowd;
         if (!crowd.troops) {
@@ -107,6 +110,7 @@ void BM_GateGrowsTheCrowd(benchmark::State& state) {
         worst.push_back(std::max(spawn, frames.back()));
         p95s.push_back(p95);
     }
+    th::PhysicsWorld::SetPoolSize(pool);
     std::sort(worst.begin(), worst.end());
     std::sort(p95s.begin(), p95s.end());
     const double p95 = p95s[p95s.size() / 2];

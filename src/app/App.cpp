@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
 #include <new>
 
 #include "app/AutoplayCommand.h"
@@ -20,13 +21,17 @@
 namespace app {
 
 std::string AssetsRoot(const std::string& optionValue) {
+    std::string root = TIDEHOP_ASSETS_DIR;
     if (!optionValue.empty()) {
-        return optionValue;
+        root = optionValue;
+    } else if (const char* env = std::getenv("TIDEHOP_ASSETS"); env && *env) {
+        root = env;
     }
-    if (const char* env = std::getenv("TIDEHOP_ASSETS"); env && *env) {
-        return env;
-    }
-    return TIDEHOP_ASSETS_DIR;
+    // Absolute, so that every file named under it resolves the same wherever it is joined; a working
+    // directory that cannot be read leaves the path as given.
+    std::error_code ec;
+    const std::filesystem::path absolute = std::filesystem::absolute(root, ec);
+    return ec ? root : absolute.lexically_normal().string();
 }
 
 void RegisterAllComponents() {

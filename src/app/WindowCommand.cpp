@@ -18,6 +18,7 @@
 #include "engine/core/TemplateLibrary.h"
 #include "engine/input/SdlInputSource.h"
 #include "engine/physics/PhysicsConfig.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/SdlRumbleBridge.h"
 #include "engine/platform/Services.h"
 #include "engine/render/GlRenderService.h"
@@ -30,6 +31,12 @@
 #include "game/platforms/BasePlatform.h"
 
 namespace app {
+namespace {
+
+// Touching pairs of a crowd of about 1,500 pressed together.
+constexpr int kWindowPhysicsPool = 6144;
+
+}  // namespace
 namespace {
 
 void PrintErrors(const std::vector<std::string>& errors, std::ostream& err) {
@@ -132,6 +139,9 @@ int RunWindowCommand(const CommandLine& cl, std::ostream& out, std::ostream& err
 
 int RunWindow(const WindowPlan& plan, std::ostream& err) {
     RegisterAllComponents();
+    // Played in a window the crowd may grow to its limit: contacts for that many, pressed together, come
+    // from Bullet's pools and not the heap.
+    th::PhysicsWorld::SetPoolSize(kWindowPhysicsPool);
     // Declared first so that it goes last: the scene and every service are gone before SDL quits.
     WindowSession session;
     if (!session.Open(plan.window, err)) {

@@ -51,7 +51,7 @@ class HostileInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = fs::temp_directory_path() /
-              ("tidehop-hostile-" +
+              ((std::string("tidehop-hostile-") + std::to_string(::getpid()) + "-") +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(dir);
         fs::create_directories(dir / "assets");

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <regex>
 
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "AppRunner.h"
@@ -51,9 +52,9 @@ std::vector<std::string> LevelsInPlayOrder() {
 class LevelToolsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir =
-            std::filesystem::temp_directory_path() /
-            ("tidehop-tools-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        dir = std::filesystem::temp_directory_path() /
+              ((std::string("tidehop-tools-") + std::to_string(::getpid()) + "-") +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
 #include <nlohmann/json.hpp>
 
 #include "AppRunner.h"
@@ -34,7 +35,8 @@ class RunCommandTest : public ::testing::Test {
 protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() /
-              ("tidehop-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+              ((std::string("tidehop-run-") + std::to_string(::getpid()) + "-") +
+               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir);
     }

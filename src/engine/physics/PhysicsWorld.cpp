@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 #include <btBulletDynamicsCommon.h>
@@ -98,10 +99,27 @@ bool RayTouchesBox(const btDbvtVolume& v, const glm::vec3& o, const glm::vec3& d
 
 }  // namespace
 
+namespace {
+int poolSize = PhysicsWorld::kDefaultPoolSize;
+}  // namespace
+
+void PhysicsWorld::SetPoolSize(int entries) {
+    if (entries < 64 || entries > (1 << 20)) {
+        Log::Error("PhysicsWorld::SetPoolSize: " + std::to_string(entries) +
+                   " is outside 64..1048576; the pool size stays " + std::to_string(poolSize));
+        return;
+    }
+    poolSize = entries;
+}
+
+int PhysicsWorld::PoolSize() {
+    return poolSize;
+}
+
 PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(scene), layerMasks_(PhysicsConfig::Matrix()) {
     btDefaultCollisionConstructionInfo info;
-    info.m_defaultMaxPersistentManifoldPoolSize = kPoolSize;
-    info.m_defaultMaxCollisionAlgorithmPoolSize = kPoolSize;
+    info.m_defaultMaxPersistentManifoldPoolSize = poolSize;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = poolSize;
     config_ = std::make_unique<btDefaultCollisionConfiguration>(info);
     dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
     dispatcher_->setNearCallback(NearCallback);

@@ -55,8 +55,13 @@ enum class TriggerQuery { Include, Ignore };
 class PhysicsWorld final : public SceneService {
 public:
     static constexpr float kFixedStep = 0.02f;
-    /// Bullet's contact and algorithm pools, sized for crowds of several hundred bodies pressed together.
-    static constexpr int kPoolSize = 16384;
+    /// Entries of Bullet's contact-manifold and collision-algorithm pools (each about 0.9 kB all told)
+    /// for the worlds created from now on. A touching pair takes one of each; past the pool Bullet takes
+    /// them from the heap, so a pool only decides what plays without allocating. The default, 2,048,
+    /// holds a crowd of about 500 pressed together; the window raises it for the largest crowds.
+    static constexpr int kDefaultPoolSize = 2048;
+    static void SetPoolSize(int entries);
+    static int PoolSize();
 
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;

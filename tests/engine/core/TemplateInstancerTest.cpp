@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
@@ -38,7 +39,7 @@ protected:
         registry.Register<Crate>("Crate");
         registry.Register<Pointer>("Pointer");
         dir = std::filesystem::temp_directory_path() /
-              ("tidehop-instancer-" +
+              ((std::string("tidehop-instancer-") + std::to_string(::getpid()) + "-") +
                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "templates");

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <regex>
 #include <string>
@@ -33,9 +34,9 @@ public:
 class JietuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root =
-            fs::temp_directory_path() /
-            ("tidehop-jietu-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+        root = fs::temp_directory_path() /
+               ((std::string("tidehop-jietu-") + std::to_string(::getpid()) + "-") +
+                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
         fs::remove_all(root);
         Jietu::SetFolderRoot(root);
         scene.GetInput().SetSource(&input);

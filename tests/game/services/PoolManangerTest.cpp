@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -32,7 +33,8 @@ protected:
         registry.Register<EnableProbe>("EnableProbe");
         const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
         dir = std::filesystem::temp_directory_path() /
-              (std::string("tidehop-pool-") + test->test_suite_name() + "-" + test->name());
+              ((std::string("tidehop-pool-") + std::to_string(::getpid()) + "-") + test->test_suite_name() +
+               "-" + test->name());
         std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "templates");
         Write("templates/fx.json",
