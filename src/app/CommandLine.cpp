@@ -8,9 +8,10 @@
 
 namespace app {
 namespace {
-const std::set<std::string> kValued = {
-    "--data-dir", "--size", "--seed",  "--frames", "--scene",          "--route",        "--max-seconds",
-    "--levels",   "--out",  "--level", "--assets", "--pin-tap-frames", "--idle-seconds", "--jobs"};
+const std::set<std::string> kValued = {"--data-dir",     "--size",  "--seed",        "--frames",
+                                       "--scene",        "--route", "--max-seconds", "--levels",
+                                       "--out",          "--level", "--assets",      "--pin-tap-frames",
+                                       "--idle-seconds", "--jobs",  "--labels-out"};
 const std::set<std::string> kFlags = {"--help", "--json", "--fullscreen", "-h"};
 }  // namespace
 

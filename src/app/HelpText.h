@@ -26,8 +26,10 @@ Usage:
   tidehop validate FILES... [--assets DIR]
       Check scene and template files; every problem as "file: /json/path: what is wrong".
   tidehop screenshot --out F.png [--frames K] [--size WxH] [--seed S] [--data-dir D] [--assets DIR]
+                     [--labels-out L.jsonl]
       Run K frames (default 60) of 1/60 s in a hidden WxH window (default 450x800) and save the last
-      as a PNG. Needs a display (Xvfb will do).
+      as a PNG. Needs a display (Xvfb will do). --labels-out writes where each world label is in the
+      picture, one JSON object a line.
   tidehop --help
       This text.
 

@@ -47,6 +47,7 @@ int RunScreenshotCommand(const CommandLine& cl, std::ostream& out, std::ostream&
     plan.memoryOnly = true;
     plan.sound = false;
     plan.capturePath = *path;
+    plan.labelsPath = cl.Get("--labels-out").value_or("");
     const int status = RunWindow(plan, err);
     if (status == 0) {
         out << "screenshot " << *path << ": " << plan.window.size.x << " x " << plan.window.size.y

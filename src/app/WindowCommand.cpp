@@ -1,6 +1,10 @@
 #include "app/WindowCommand.h"
 
+#include <cmath>
+#include <fstream>
 #include <memory>
+
+#include <nlohmann/json.hpp>
 
 #include <SDL2/SDL_timer.h>
 
@@ -19,8 +23,12 @@
 #include "engine/platform/Services.h"
 #include "engine/render/GlRenderService.h"
 #include "engine/render/GlRenderer.h"
+#include "engine/render/Screen.h"
 #include "engine/render/ScreenCapture.h"
+#include "engine/ui/Text.h"
+#include "game/core/GameManager.h"
 #include "game/core/GameRandom.h"
+#include "game/platforms/BasePlatform.h"
 
 namespace app {
 namespace {
@@ -55,6 +63,45 @@ struct Installs {
         }
     }
 };
+
+/// One JSON line per world label in view of the main camera: its text, its pixel (top-left origin) and
+/// those of the platform it belongs to.
+bool WriteWorldLabels(const th::Scene& scene, const std::string& path) {
+    std::ofstream out(path);
+    const game::GameManager* manager = game::GameManager::Instance();
+    const th::Camera* camera = manager ? manager->mainCamera.Get() : nullptr;
+    if (!out || !camera) {
+        return false;
+    }
+    auto pixel = [camera](const glm::vec3& world) {
+        const glm::vec3 screen = camera->WorldToScreenPoint(world);
+        return glm::vec3(screen.x, static_cast<float>(th::Screen::Height()) - screen.y, screen.z);
+    };
+    std::vector<th::Text*> texts;
+    scene.FindAll<th::Text>(texts);
+    for (th::Text* text : texts) {
+        if (!text->IsActiveAndEnabled() || !text->IsWorldSpace() || text->text.empty()) {
+            continue;
+        }
+        const glm::vec3 at = pixel(text->WorldCentre());
+        if (at.z <= 0.0f) {
+            continue;
+        }
+        nlohmann::ordered_json line;
+        line["text"] = text->PlainText();
+        line["x"] = std::lround(at.x);
+        line["y"] = std::lround(at.y);
+        const game::BasePlatform* platform = text->GetNode().GetComponentInParent<game::BasePlatform>();
+        line["platform"] = platform ? platform->GetNode().Name() : std::string();
+        if (platform) {
+            const glm::vec3 middle = pixel(platform->GetTransform().Position());
+            line["platformX"] = std::lround(middle.x);
+            line["platformY"] = std::lround(middle.y);
+        }
+        out << line.dump() << "\n";
+    }
+    return static_cast<bool>(out);
+}
 
 }  // namespace
 
@@ -141,6 +188,22 @@ int RunWindow(const WindowPlan& plan, std::ostream& err) {
         Uint64 last = SDL_GetPerformanceCounter();
         long long frame = 0;
         for (;;) {
+            // In the background the game stops whole: no frames, no sound, progress on disk; back
+            // in front it goes on from the same instant, as if no time had passed.
+            if (!plan.frames && session.Suspended()) {
+                if (installs.audio) {
+                    installs.audio->SetPaused(true);
+                }
+                th::Services::GetPrefs().Commit();
+                const bool resumed = session.WaitWhileSuspended();
+                if (installs.audio) {
+                    installs.audio->SetPaused(false);
+                }
+                last = SDL_GetPerformanceCounter();
+                if (!resumed) {
+                    break;
+                }
+            }
             session.SyncScreenSize();
             double dt = 1.0 / 60.0;
             if (!plan.frames) {
@@ -159,6 +222,10 @@ int RunWindow(const WindowPlan& plan, std::ostream& err) {
         }
         if (!plan.capturePath.empty() && !th::ScreenCapture::Current().Capture(plan.capturePath)) {
             err << "tidehop screenshot: could not write " << plan.capturePath << "\n";
+            status = 1;
+        }
+        if (status == 0 && !plan.labelsPath.empty() && !WriteWorldLabels(scene, plan.labelsPath)) {
+            err << "tidehop screenshot: could not write " << plan.labelsPath << "\n";
             status = 1;
         }
         scene.Service<th::GlRenderService>().SetRenderer(nullptr);

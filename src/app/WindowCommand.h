@@ -20,6 +20,7 @@ struct WindowPlan {
     /// Frames to run at exactly 1/60 s, then stop; empty: real frame time until the player quits.
     std::optional<long long> frames;
     std::string capturePath;  ///< written after the last frame when not empty
+    std::string labelsPath;   ///< with a capture: where the world labels are in it, JSON lines
 };
 
 /// Runs the plan; 0 when it ended as planned, 1 when the window or the capture failed, 2 when the

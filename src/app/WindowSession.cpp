@@ -64,6 +64,8 @@ bool WindowSession::Open(const Options& options, std::ostream& err) {
             << "." << epoxy_gl_version() % 10 << (epoxy_is_desktop_gl() ? ", desktop GL" : "") << ")\n";
         return false;
     }
+    SDL_AddEventWatch(&WindowSession::WatchEvent, this);
+    watching_ = true;
     if (SDL_GL_SetSwapInterval(1) != 0) {
         th::Log::Warning(std::string("no vsync: ") + SDL_GetError());
     }
@@ -82,6 +84,9 @@ bool WindowSession::Open(const Options& options, std::ostream& err) {
 WindowSession::WindowSession() = default;
 
 WindowSession::~WindowSession() {
+    if (watching_) {
+        SDL_DelEventWatch(&WindowSession::WatchEvent, this);
+    }
     th::ScreenCapture::SetCurrent(nullptr);
     capture_.reset();
     input_.reset();
@@ -108,6 +113,22 @@ void WindowSession::SyncScreenSize() {
 
 void WindowSession::Swap() {
     SDL_GL_SwapWindow(window_);
+}
+
+int WindowSession::WatchEvent(void* self, SDL_Event* event) {
+    static_cast<WindowSession*>(self)->suspend_.Handle(*event);
+    return 0;
+}
+
+bool WindowSession::WaitWhileSuspended() {
+    constexpr int kWaitMs = 100;
+    SDL_Event event;
+    while (suspend_.Suspended()) {
+        if (SDL_WaitEventTimeout(&event, kWaitMs) && event.type == SDL_QUIT) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace app

@@ -6,7 +6,10 @@
 
 #include <glm/glm.hpp>
 
+#include "app/WindowSuspend.h"
+
 struct SDL_Window;
+union SDL_Event;
 
 namespace th {
 class GlRenderer;
@@ -18,7 +21,8 @@ namespace app {
 
 /// One game window: SDL's video, events and game controller subsystems, a portrait window with a
 /// GLES 3.0 context (vsync on), the GL renderer, the window's input source, and the GL screen capture
-/// installed as `ScreenCapture::Current()`. `Screen` follows the window's drawable size.
+/// installed as `ScreenCapture::Current()`. `Screen` follows the window's drawable size. The window's
+/// focus and minimise events are watched as they arrive (whoever drains the queue), for `Suspended`.
 /// Everything is released in reverse order at destruction (the capture uninstalled first).
 class WindowSession {
 public:
@@ -42,7 +46,17 @@ public:
     void SyncScreenSize();
     void Swap();
 
+    /// True while the window has lost the focus or is minimised: the game should run no frames.
+    bool Suspended() const { return suspend_.Suspended(); }
+    /// Sleeps on the event queue until the window is back (true) or a quit is asked for (false).
+    /// The events that arrive meanwhile are used up here: input to a window in the background is none.
+    bool WaitWhileSuspended();
+
 private:
+    static int WatchEvent(void* self, SDL_Event* event);
+
+    WindowSuspend suspend_;
+    bool watching_ = false;
     bool sdlStarted_ = false;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;

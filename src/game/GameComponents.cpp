@@ -38,7 +38,10 @@
 #include "game/troops/Jump.h"
 #include "game/troops/People.h"
 #include "game/troops/PeopleTroops.h"
+#include "game/ui/BossHealthBar.h"
 #include "game/ui/EffectSet.h"
+#include "game/ui/LiveCountLabel.h"
+#include "game/ui/GateSign.h"
 #include "game/ui/ShowText.h"
 #include "game/ui/TextModeEffect.h"
 #include "game/ui/UIManager.h"
@@ -65,6 +68,9 @@ void RegisterGameComponents(th::ComponentRegistry& registry) {
     registry.Register<UIManager>("UIManager");
     registry.Register<ShowText>("ShowText");
     registry.Register<TextModeEffect>("TextModeEffect");
+    registry.Register<GateSign>("GateSign");
+    registry.Register<LiveCountLabel>("LiveCountLabel");
+    registry.Register<BossHealthBar>("BossHealthBar");
     registry.Register<EffectSet>("EffectSet");
     registry.Register<VibratorBtnUI>("VibratorBtnUI");
     registry.Register<AnimatorContrl>("AnimatorContrl");

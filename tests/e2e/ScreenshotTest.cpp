@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
@@ -69,6 +71,64 @@ TEST_F(ScreenshotTest, DrawsTheGameIntoAPngOfTheAskedSize) {
     }
     stbi_image_free(pixels);
     EXPECT_GT(colours.size(), 50u);
+}
+
+// The numbers the rules run on are in the picture where they belong: each platform's load label and
+// each gate's sign next to their platform, and actually drawn there (light text pixels at the spot),
+// not only present in the scene. Not pixel-exact: a label may move a little with the camera or font.
+TEST_F(ScreenshotTest, LoadLabelsAndGateSignsAreDrawnAtTheirPlatforms) {
+    if (!HasDisplay()) {
+        GTEST_SKIP() << "no display (DISPLAY and WAYLAND_DISPLAY unset): run under xvfb-run or scripts/test";
+    }
+    const std::filesystem::path png = dir_ / "shot.png";
+    const std::filesystem::path labels = dir_ / "labels.jsonl";
+    ASSERT_EQ(RunProgram("screenshot --out '" + png.string() + "' --labels-out '" + labels.string() +
+                         "' --frames 120 --size 450x800 >/dev/null"),
+              0);
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(png.string().c_str(), &w, &h, &channels, 3);
+    ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+    // Share of light grey pixels (white text under the guide page's tint) in a box of +-dx, +-dy
+    // pixels around a point; the wood, the water and the ripples under a label are all coloured.
+    auto lightShare = [&](int cx, int cy, int dx, int dy) {
+        int light = 0, all = 0;
+        for (int y = std::max(0, cy - dy); y <= std::min(h - 1, cy + dy); ++y) {
+            for (int x = std::max(0, cx - dx); x <= std::min(w - 1, cx + dx); ++x) {
+                const stbi_uc* p = pixels + (static_cast<ptrdiff_t>(y) * w + x) * 3;
+                const int low = std::min({p[0], p[1], p[2]});
+                const int high = std::max({p[0], p[1], p[2]});
+                light += (low > 170 && high - low < 30) ? 1 : 0;
+                ++all;
+            }
+        }
+        return all ? static_cast<double>(light) / all : 0.0;
+    };
+
+    std::ifstream in(labels);
+    std::set<std::string> loadsAt, signs;
+    for (std::string line; std::getline(in, line);) {
+        const nlohmann::json label = nlohmann::json::parse(line);
+        const std::string text = label["text"];
+        const std::string platform = label["platform"];
+        const bool isLoad = text.find('/') != std::string::npos;
+        const bool isSign = !text.empty() && (text[0] == '+' || text[0] == '-' || text[0] == 'x');
+        if (!isLoad && !isSign) {
+            continue;
+        }
+        SCOPED_TRACE(text + " of " + platform);
+        ASSERT_FALSE(platform.empty()) << "a load or a sign belongs to a platform";
+        const int x = label["x"], y = label["y"];
+        const int px = label["platformX"], py = label["platformY"];
+        EXPECT_LT(std::abs(x - px), 40) << "beside its platform";
+        EXPECT_LT(std::abs(y - py), isSign ? 130 : 90) << "over or in front of its platform";
+        EXPECT_TRUE(x > 0 && x < w && y > 0 && y < h) << "inside the picture";
+        EXPECT_GT(lightShare(x, y, 22, 9), 0.06) << "drawn: light text pixels at " << x << ", " << y;
+        (isLoad ? loadsAt : signs).insert(platform);
+    }
+    stbi_image_free(pixels);
+    EXPECT_EQ(loadsAt, (std::set<std::string>{"Start", "P1A", "P1B"}))
+        << "every platform in view shows its load";
+    EXPECT_EQ(signs, (std::set<std::string>{"P1A", "P1B"})) << "both gates of the first step show their sign";
 }
 
 TEST_F(ScreenshotTest, RefusesAMissingOutputFolderWithoutOpeningAWindow) {

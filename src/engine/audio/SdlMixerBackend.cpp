@@ -189,4 +189,15 @@ int SdlMixerBackend::ChannelOf(VoiceId voice) const {
     return -1;
 }
 
+void SdlMixerBackend::SetPaused(bool paused) {
+    if (!open_) {
+        return;
+    }
+    if (paused) {
+        Mix_Pause(-1);
+    } else {
+        Mix_Resume(-1);
+    }
+}
+
 }  // namespace th

@@ -39,6 +39,9 @@ public:
     void SetVolume(VoiceId voice, float volume) override;
     bool IsPlaying(VoiceId voice) const override;
     void Advance(double seconds) override;
+    /// true: every sounding voice holds where it is (a suspended game is silent); false: they play on
+    /// from there. Held voices still count as playing. Nothing happens without a device.
+    void SetPaused(bool paused);
 
 private:
     struct CachedChunk {

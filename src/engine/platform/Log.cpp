@@ -9,6 +9,7 @@ namespace {
 struct LogState {
     std::vector<LogSink*> sinks;
     bool stderrEnabled = true;
+    LogLevel stderrLevel = LogLevel::Warning;
     LogLevel minimum = LogLevel::Info;
 };
 
@@ -31,16 +32,22 @@ const char* Prefix(LogLevel level) {
 
 }  // namespace
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogState& state = State();
     if (static_cast<int>(level) < static_cast<int>(state.minimum)) {
         return;
     }
-    if (state.stderrEnabled) {
+    if (state.stderrEnabled && static_cast<int>(level) >= static_cast<int>(state.stderrLevel)) {
         std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
     }
     // A sink may remove itself while writing; walk by index over a stable count.
@@ -61,15 +68,30 @@ void Log::RemoveSink(LogSink* sink) {
     sinks.erase(std::remove(sinks.begin(), sinks.end(), sink), sinks.end());
 }
 
-void Log::SetStderrEnabled(bool enabled) { State().stderrEnabled = enabled; }
-void Log::SetMinimumLevel(LogLevel level) { State().minimum = level; }
+void Log::SetStderrEnabled(bool enabled) {
+    State().stderrEnabled = enabled;
+}
+void Log::SetStderrLevel(LogLevel level) {
+    State().stderrLevel = level;
+}
+void Log::SetMinimumLevel(LogLevel level) {
+    State().minimum = level;
+}
 
-MemoryLogSink::MemoryLogSink() { Log::AddSink(this); }
-MemoryLogSink::~MemoryLogSink() { Log::RemoveSink(this); }
+MemoryLogSink::MemoryLogSink() {
+    Log::AddSink(this);
+}
+MemoryLogSink::~MemoryLogSink() {
+    Log::RemoveSink(this);
+}
 
-void MemoryLogSink::Write(LogLevel level, std::string_view text) { entries_.push_back({level, std::string(text)}); }
+void MemoryLogSink::Write(LogLevel level, std::string_view text) {
+    entries_.push_back({level, std::string(text)});
+}
 
-bool MemoryLogSink::Has(std::string_view text) const { return Count(text) > 0; }
+bool MemoryLogSink::Has(std::string_view text) const {
+    return Count(text) > 0;
+}
 
 bool MemoryLogSink::HasPart(std::string_view part) const {
     return std::any_of(entries_.begin(), entries_.end(),

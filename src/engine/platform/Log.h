@@ -16,8 +16,10 @@ public:
     virtual void Write(LogLevel level, std::string_view text) = 0;
 };
 
-/// The engine's debug log: plain lines to stderr (switchable) and to every added sink.
-/// Main thread only.
+/// The engine's log: plain lines to every added sink, and a copy of the warnings and errors to stderr.
+/// `Info` is the debug level: the lines the game writes while it plays (gate results, crowd sizes,
+/// haptic triggers) reach the sinks (the log file, a test's memory sink) but not the terminal, unless
+/// the stderr level is lowered. Main thread only.
 class Log {
 public:
     static void Info(std::string_view text);
@@ -29,6 +31,8 @@ public:
     static void RemoveSink(LogSink* sink);
     /// On by default; tests and tools that capture lines may switch the stderr copy off.
     static void SetStderrEnabled(bool enabled);
+    /// Lines below this level stay off stderr (default Warning); the sinks still get them.
+    static void SetStderrLevel(LogLevel level);
     /// Lines below this level go nowhere (default Info: everything).
     static void SetMinimumLevel(LogLevel level);
 };

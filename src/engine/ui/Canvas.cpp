@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Node.h"
@@ -15,6 +16,14 @@ struct EnumTraits<CanvasRenderMode> {
     };
 };
 
+template <>
+struct EnumTraits<CanvasScaleMode> {
+    static constexpr EnumEntry<CanvasScaleMode> entries[] = {
+        {"MatchWidthOrHeight", CanvasScaleMode::MatchWidthOrHeight},
+        {"FitReference", CanvasScaleMode::FitReference},
+    };
+};
+
 void Canvas::Describe(Schema<Canvas>& s) {
     s.Field("renderMode", &Canvas::renderMode);
     s.Field("worldCamera", &Canvas::worldCamera);
@@ -22,6 +31,7 @@ void Canvas::Describe(Schema<Canvas>& s) {
     s.Field("sortingOrder", &Canvas::sortingOrder);
     s.Field("referenceResolution", &Canvas::referenceResolution).Positive().Unit("px");
     s.Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight).Min(0).Max(1);
+    s.Field("scaleMode", &Canvas::scaleMode);
 }
 
 float Canvas::ScaleFactor() const {
@@ -29,11 +39,23 @@ float Canvas::ScaleFactor() const {
     // Blending the logarithms keeps a 0.5 match symmetric: twice as wide and half as tall gives 1.
     const float logWidth = std::log2(screen.x / referenceResolution.x);
     const float logHeight = std::log2(screen.y / referenceResolution.y);
+    if (scaleMode == CanvasScaleMode::FitReference) {
+        return std::exp2(std::min(logWidth, logHeight));
+    }
     return std::exp2(logWidth + (logHeight - logWidth) * matchWidthOrHeight);
 }
 
 glm::vec2 Canvas::Size() const {
-    return Screen::Size() / ScaleFactor();
+    glm::vec2 size = Screen::Size() / ScaleFactor();
+    if (scaleMode == CanvasScaleMode::FitReference) {
+        size.x = std::min(size.x, referenceResolution.x);
+    }
+    return size;
+}
+
+glm::vec2 Canvas::Origin() const {
+    const float barsWidth = Screen::Size().x - Size().x * ScaleFactor();
+    return {std::max(barsWidth, 0.0f) * 0.5f, 0.0f};
 }
 
 Camera* Canvas::RenderCamera() const {

@@ -24,7 +24,8 @@ struct EnumTraits<FillMethod> {
 void Image::Describe(Schema<Image>& s) {
     DescribeGraphic(s);
     s.Field("sprite", &Image::sprite);
-    s.Field("type", &Image::type);
+    // "type" names the component in designer data, so the image type goes by another name there.
+    s.Field("imageType", &Image::type);
     s.Field("fillMethod", &Image::fillMethod);
     s.Field("fillAmount", &Image::fillAmount).Min(0).Max(1);
 }

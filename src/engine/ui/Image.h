@@ -21,8 +21,8 @@ enum class FillMethod {
 /// is hit.
 class Image : public Graphic {
 public:
-    std::string sprite;  ///< picture name; empty: a plain rectangle of `color`
-    ImageType type = ImageType::Simple;
+    std::string sprite;                  ///< picture name; empty: a plain rectangle of `color`
+    ImageType type = ImageType::Simple;  ///< "imageType" in designer data
     FillMethod fillMethod = FillMethod::Horizontal;
     float fillAmount = 1.0f;  ///< 0..1; Filled only
 

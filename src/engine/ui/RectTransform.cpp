@@ -32,7 +32,8 @@ RectTransform::Placement RectTransform::Place(Node& node) {
         const glm::vec2 pivot = own ? own->pivot : glm::vec2(0.5f);
         Placement p;
         p.rect = {-size * pivot, size * (1.0f - pivot)};
-        p.toScreen = glm::scale(glm::mat4(1.0f), glm::vec3(canvas->ScaleFactor())) *
+        p.toScreen = glm::translate(glm::mat4(1.0f), glm::vec3(canvas->Origin(), 0.0f)) *
+                     glm::scale(glm::mat4(1.0f), glm::vec3(canvas->ScaleFactor())) *
                      glm::translate(glm::mat4(1.0f), glm::vec3(size * pivot, 0.0f));
         return p;
     }

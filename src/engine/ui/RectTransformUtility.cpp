@@ -16,7 +16,7 @@ bool RectTransformUtility::WorldToCanvasPosition(const Camera& camera, const Can
     if (!(screen.z > 0.0f)) {
         return false;
     }
-    out = glm::vec2(screen) / canvas.ScaleFactor();
+    out = (glm::vec2(screen) - canvas.Origin()) / canvas.ScaleFactor();
     return true;
 }
 

@@ -1,6 +1,10 @@
 #include "engine/ui/Text.h"
 
+#include <cmath>
+
+#include "engine/core/Node.h"
 #include "engine/core/Schema.h"
+#include "engine/ui/Canvas.h"
 
 namespace th {
 
@@ -45,6 +49,18 @@ const std::vector<TextRun>& Text::Runs() {
 
 std::string Text::PlainText() const {
     return richText ? RichText::Plain(text) : text;
+}
+
+bool Text::IsWorldSpace() const {
+    return Canvas::Of(GetNode()) == nullptr;
+}
+
+glm::vec3 Text::WorldCentre() const {
+    return GetTransform().Position();
+}
+
+float Text::WorldLineHeight() const {
+    return static_cast<float>(fontSize) * kWorldMetresPerUnit * std::abs(GetTransform().LossyScale().y);
 }
 
 }  // namespace th

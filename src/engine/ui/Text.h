@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RichText.h"
 
@@ -23,6 +25,11 @@ enum class TextAnchor {
 
 /// A line (or lines, split at '\n') of text in its rectangle. Not a raycast target unless switched on,
 /// so labels never swallow presses meant for what lies under them.
+///
+/// A text with no Canvas at or above its node is a world label (a platform's load, a gate's sign): the
+/// scene renderer draws it facing the camera, centred on its node's world position, over the 3D picture
+/// and under every canvas, each line `WorldLineHeight` metres high; its rectangle and alignment are not
+/// used there.
 class Text : public Graphic {
 public:
     std::string text;
@@ -40,6 +47,16 @@ public:
     const std::vector<TextRun>& Runs();
     /// The text as shown, without its markup.
     std::string PlainText() const;
+
+    /// Metres of world height per font unit of a world label, before the node's scale.
+    static constexpr float kWorldMetresPerUnit = 0.02f;
+    /// True when no Canvas is at or above the node: a world label.
+    bool IsWorldSpace() const;
+    /// A world label's centre: its node's world position.
+    glm::vec3 WorldCentre() const;
+    /// A world label's line height, metres: `fontSize` x `kWorldMetresPerUnit` x the node's world y
+    /// scale (absolute value).
+    float WorldLineHeight() const;
 
 private:
     std::vector<TextRun> runs_;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
@@ -14,8 +16,14 @@ class Schema;
 
 namespace game {
 
-/// Sits on the main camera and glides after the level's carrier, keeping the offset it had when the
-/// level started and never turning the camera.
+/// Sits on the main camera and glides after the level's carrier, keeping the direction of the offset it
+/// had when the level started and never turning the camera.
+///
+/// Framing: when the target is a carrier standing on a platform, the camera looks at the middle of that
+/// platform and every platform it can jump to (or, on the boss's platform, of the whole arena and the
+/// boss), and backs away along its offset, by up to `maxPullBack` times, until all of them fit in the
+/// safe part of the picture: the viewport between `safeBottom` and `safeTop` high (the HUD covers the
+/// top) and `safeSide` in from each side. A target that is no carrier is followed at the plain offset.
 ///
 /// Per level: `Init` (following) → possibly `StopFollow` (frozen) → `Clear` (no target) → `Init` of the
 /// next level. Each frame while following, the camera closes the share clamp(5 × scaled frame time,
@@ -25,6 +33,12 @@ class CameraFollow : public th::Component {
 public:
     /// Following is on.
     bool isOpen = false;
+    /// The safe part of the picture, viewport fractions (0 bottom / left, 1 top / right).
+    float safeTop = 0.82f;
+    float safeBottom = 0.14f;
+    float safeSide = 0.07f;
+    /// The farthest the camera backs away to frame everything, as a multiple of its offset, >= 1.
+    float maxPullBack = 1.9f;
 
     static void Describe(th::Schema<CameraFollow>& s);
 
@@ -44,7 +58,16 @@ public:
     th::Node* Target() const { return target.Get(); }
     const glm::vec3& Offset() const { return offset; }
 
+    /// Where the camera glides to this frame: the framed goal described above.
+    glm::vec3 Goal() const;
+
 private:
+    /// The points that must be in the picture, world positions; empty when the target is no carrier.
+    void FramePoints(std::vector<glm::vec3>& points) const;
+    /// True when every point lies in the safe part of the picture of a camera at `position`.
+    bool FitsAt(const glm::vec3& position, const std::vector<glm::vec3>& points) const;
+
+    mutable std::vector<glm::vec3> _points;
     th::Ref<th::Node> target;
     glm::vec3 offset{0.0f};
     th::Ref<th::Camera> _camera;

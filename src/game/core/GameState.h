@@ -9,6 +9,12 @@ namespace game {
 class GameState {
 public:
     enum class StatrList : int32_t { None = 0, Start = 1, Pass = 2, Over = 3, Pause = 4, Loading = 5 };
+    /// Why the last level was lost, for the fail page.
+    enum class LossReason : int32_t {
+        Sunk = 0,         ///< the carrier went under water
+        Outnumbered = 1,  ///< an enemy group was at least as large as the crowd
+        BossWon = 2,      ///< the crowd was used up on the boss
+    };
 
     static StatrList CurrentState() { return current_; }
     static void SetCurrentState(StatrList s) { current_ = s; }
@@ -16,7 +22,14 @@ public:
     static void GameNone() { current_ = StatrList::None; }
     static void GameStart() { current_ = StatrList::Start; }
     static void GamePass() { current_ = StatrList::Pass; }
-    static void GameOver() { current_ = StatrList::Over; }
+    /// The level is lost by sinking: the carrier under water is the one loss with no encounter to name.
+    static void GameOver() { GameOver(LossReason::Sunk); }
+    static void GameOver(LossReason reason) {
+        current_ = StatrList::Over;
+        lossReason_ = reason;
+    }
+    /// The reason given by the last `GameOver` (Sunk before any).
+    static LossReason LastLossReason() { return lossReason_; }
     static void GamePause() { current_ = StatrList::Pause; }
     static void GameLoading() { current_ = StatrList::Loading; }
 
@@ -29,6 +42,7 @@ public:
 
 private:
     static inline StatrList current_ = StatrList::None;
+    static inline LossReason lossReason_ = LossReason::Sunk;
 };
 
 }  // namespace game

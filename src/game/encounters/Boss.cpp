@@ -12,6 +12,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/tween/TweenManager.h"
 #include "game/core/Data.h"
 #include "game/encounters/DieEffect.h"
 #include "game/encounters/FightSystem.h"
@@ -34,6 +35,8 @@ constexpr float kMaxDetectionRadis = 4.0f;
 // Seconds from death to the burst, and from the burst to the removal.
 constexpr double kBurstDelay = 0.8;
 constexpr double kRemoveDelay = 0.1;
+// What is left of the boss when it bursts, as a share of its size.
+constexpr float kBurstScale = 0.35f;
 // Room for the soldiers one search can touch, so searches do not allocate in play.
 constexpr size_t kOverlapCapacity = 512;
 
@@ -186,6 +189,11 @@ void Boss::Die() {
     if (AnimatorContrl* anim = _animatorContrl.Get()) {
         anim->Die();
     }
+    // The boss shrinks into its burst (still flashing from the last hit), so it does not vanish at full size.
+    GetScene()
+        .Service<th::TweenManager>()
+        .Scale(&GetNode(), GetTransform().LocalScale() * kBurstScale, kBurstDelay)
+        .SetEase(th::Ease::InQuad);
     GetScene().Timers().After(kBurstDelay, this, [this] { Burst(); });
 }
 

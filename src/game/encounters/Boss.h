@@ -24,7 +24,8 @@ class People;
 ///
 /// States: Waiting (`isAttack` false) until the first soldier (tag "People") touches its trigger volume;
 /// Fighting (`isAttack` true, `isDie` false), in which `FightSystem` hurts it once per exchange; Dead
-/// (`isDie` true), entered when `hp` reaches 0, after which its node bursts 0.8 s later and is destroyed
+/// (`isDie` true), entered when `hp` reaches 0, after which its node shrinks to 35 % of its size over
+/// 0.8 s, bursts and is destroyed
 /// 0.1 s after that. Neither flag is ever cleared. Main thread only.
 class Boss : public th::Component {
 public:

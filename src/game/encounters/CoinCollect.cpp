@@ -1,5 +1,6 @@
 #include "game/encounters/CoinCollect.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Node.h"
@@ -33,6 +34,8 @@ void CoinCollect::OnDisable() {
         return;
     }
     Data::UpdateCoin(curNum);
+    curNum = 0;
+    Show();
     // A label going away with its scene or page must not bring up a manager there.
     if (!GetNode().IsDestroying()) {
         if (UIManager* ui = UIManager::Instance()) {
@@ -55,7 +58,8 @@ th::Routine CoinCollect::Collect(float deleyTime) {
 
 void CoinCollect::Show() {
     if (th::Text* text = _text.Get()) {
-        text->text = std::to_string(curNum);
+        const int32_t paid = std::max(num, 0) - std::max(curNum, 0);
+        text->text = "+" + std::to_string(paid);
     }
 }
 

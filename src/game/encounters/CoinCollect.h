@@ -14,10 +14,10 @@ class Schema;
 
 namespace game {
 
-/// A counting label on a UI page. Each switching on shows `num` and counts it down to 0, one unit per
-/// wait of 0.01 s of game time (so at most one per frame), paying one coin per unit into the saved
-/// total. Switched off early, it pays the rest at once and keeps showing where it stopped. Each
-/// switching on therefore pays exactly `num` coins (nothing when `num` <= 0).
+/// The reward on a UI page. Each switching on pays `num` coins one unit per wait of 0.01 s of game time
+/// (so at most one per frame) into the saved total, and its text counts the coins paid so far up from
+/// "+0" to "+num". Switched off early, it pays the rest at once and shows "+num". Each switching on
+/// therefore pays exactly `num` coins (nothing when `num` <= 0, shown as "+0").
 class CoinCollect : public th::Component {
 public:
     /// The amount paid out each time the label is switched on.
@@ -25,7 +25,7 @@ public:
 
     static void Describe(th::Schema<CoinCollect>& s);
 
-    /// Amount still to pay; also the number shown.
+    /// Amount still to pay.
     int32_t CurNum() const { return curNum; }
 
     void OnEnable() override;

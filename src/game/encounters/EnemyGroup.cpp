@@ -105,7 +105,7 @@ void EnemyGroup::Clash(th::Ref<PeopleTroops> peopleTroops, std::function<void()>
             GetScene().Timers().After(kReleaseSeconds, this, std::move(finshDo));
         }
     } else {
-        GameState::GameOver();
+        GameState::GameOver(GameState::LossReason::Outnumbered);
     }
 
     // Every pair dies, win or lose, soldier before enemy.

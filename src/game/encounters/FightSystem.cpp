@@ -63,7 +63,7 @@ th::Routine FightSystem::PeopleFightWithBoss(float deleyTime) {
         }
         if (PeopleCount() == 0) {
             current->BossWin();
-            GameState::GameOver();
+            GameState::GameOver(GameState::LossReason::BossWon);
             co_return;
         }
         const th::Ref<People> chosen = current->GetAttackPeople();

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Node.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Schema.h"
 #include "engine/platform/Log.h"
 #include "engine/ui/RectTransform.h"
@@ -31,6 +32,7 @@ void MultipleUI::Describe(th::Schema<MultipleUI>& s) {
     s.Field("limiMaxX", &MultipleUI::limiMaxX).Unit("canvas units");
     s.Field("separationMarkValues", &MultipleUI::separationMarkValues)
         .Doc("zone boundaries on the pin's x, rising; entries 1, 2 and 3 are used");
+    s.Field("resultTxt", &MultipleUI::resultTxt).Doc("shows the won bonus for a moment");
 }
 
 std::array<int32_t, 4> MultipleUI::BonusAtCreation() {
@@ -88,9 +90,21 @@ void MultipleUI::Play() {
 
 void MultipleUI::Stop(const std::function<void(int32_t)>& callBack) {
     _isPlay = false;
+    const th::RectTransform* pin = pinRectTran.Get();
+    const int32_t bonus = pin ? GetMultipleByPinValue(pin->anchoredPosition.x) : 0;
     if (callBack) {
-        const th::RectTransform* pin = pinRectTran.Get();
-        callBack(pin ? GetMultipleByPinValue(pin->anchoredPosition.x) : 0);
+        callBack(bonus);
+    }
+    if (th::Text* result = resultTxt.Get()) {
+        result->text = "+" + std::to_string(bonus);
+        th::Node& node = result->GetNode();
+        node.SetActive(true);
+        const th::Ref<th::Node> shown(&node);
+        GetScene().Timers().After(kResultSeconds, &node, [shown] {
+            if (th::Node* n = shown.Get()) {
+                n->SetActive(false);
+            }
+        });
     }
     GetNode().SetActive(false);
 }

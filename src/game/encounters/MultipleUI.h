@@ -48,6 +48,10 @@ public:
     std::array<int32_t, 4> addNums{};
     /// The pin's step per frame, canvas units; its sign is the direction of the sweep.
     float speed = 4.0f;
+    /// Where the won bonus shows as "+N" after `Stop`: its node is switched on for
+    /// `kResultSeconds` of game time. May be empty.
+    th::Ref<th::Text> resultTxt;
+    static constexpr double kResultSeconds = 1.5;
 
     static void Describe(th::Schema<MultipleUI>& s);
     /// The bonus table `Awake` sets, first zone first: 10, 20, 50, 40.
@@ -66,8 +70,8 @@ public:
     void SetAddNum(int32_t maxValue, int32_t lessMaxValue, int32_t moreThanless, int32_t less);
     /// Switches the meter on and starts the sweep from where the pin stands.
     void Play();
-    /// Halts the pin, calls `callBack` (when given) with the bonus of the zone under the pin, then
-    /// switches the meter off. Without a pin there is no reading and the bonus is 0.
+    /// Halts the pin, calls `callBack` (when given) with the bonus of the zone under the pin, shows it
+    /// on `resultTxt`, then switches the meter off. Without a pin there is no reading and the bonus is 0.
     void Stop(const std::function<void(int32_t)>& callBack);
 
     /// True while the pin sweeps.

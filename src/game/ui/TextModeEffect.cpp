@@ -22,11 +22,19 @@ constexpr float kHiddenHeight = 1.0f;
 
 void TextModeEffect::Awake() {
     th::Node& node = GetNode();
-    _meshRenderer = GetComponent<th::MeshRenderer>();
-    if (th::MeshRenderer* renderer = _meshRenderer.Get()) {
-        _color = renderer->material.color;
-    } else {
-        th::Log::Error("TextModeEffect on '" + node.Name() + "' has no MeshRenderer");
+    _faded.clear();
+    std::vector<th::MeshRenderer*> renderers;
+    node.GetComponentsInChildren<th::MeshRenderer>(renderers);
+    for (th::MeshRenderer* renderer : renderers) {
+        _faded.push_back({renderer, nullptr, renderer->material.color});
+    }
+    std::vector<th::Text*> texts;
+    node.GetComponentsInChildren<th::Text>(texts);
+    for (th::Text* text : texts) {
+        _faded.push_back({nullptr, text, text->color});
+    }
+    if (_faded.empty()) {
+        th::Log::Error("TextModeEffect on '" + node.Name() + "' has no MeshRenderer or Text to fade");
     }
     th::Node* parent = node.Parent();
     MultipleArea* gate = parent ? parent->GetComponent<MultipleArea>() : nullptr;
@@ -61,12 +69,18 @@ void TextModeEffect::Shoke(bool isShoke) {
 void TextModeEffect::Hide() {
     Shoke(false);
     th::TweenManager& tweens = GetScene().Service<th::TweenManager>();
-    if (th::MeshRenderer* renderer = _meshRenderer.Get()) {
-        const th::Ref<th::MeshRenderer> target(renderer);
-        const th::Color faded{_color.r, _color.g, _color.b, 0.0f};
-        tweens.To([target] { return target->material.color; },
-                  [target](const th::Color& c) { target->material.color = c; }, faded, kHideSeconds,
-                  renderer);
+    for (const Faded& part : _faded) {
+        const th::Color faded{part.color.r, part.color.g, part.color.b, 0.0f};
+        if (th::MeshRenderer* renderer = part.renderer.Get()) {
+            const th::Ref<th::MeshRenderer> target(renderer);
+            tweens.To([target] { return target->material.color; },
+                      [target](const th::Color& c) { target->material.color = c; }, faded, kHideSeconds,
+                      renderer);
+        } else if (th::Text* text = part.text.Get()) {
+            const th::Ref<th::Text> target(text);
+            tweens.To([target] { return target->color; }, [target](const th::Color& c) { target->color = c; },
+                      faded, kHideSeconds, text);
+        }
     }
     const th::Ref<th::Node> self(&GetNode());
     tweens.LocalMoveY(&GetNode(), kHiddenHeight, kHideSeconds).OnComplete([self] {

@@ -1,19 +1,24 @@
 #pragma once
 
+#include <vector>
 #include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/TweenHandle.h"
+#include "engine/ui/Text.h"
 
 namespace game {
 
-/// The world text of a multiplier gate: shakes while its platform is the aimed-at target, and fades out
-/// while rising to local height 1 once the gate has been used (then its node is switched off).
+/// The sign of a multiplier gate (its frame, board and world text): shakes while its platform is the
+/// aimed-at target, and fades out while rising to local height 1 once the gate has been used (then its
+/// node is switched off, so a used gate leaves nothing behind).
 ///
 /// States: still (the shake paused; initial), shaking (`Shoke(true)`), hidden (after `Hide`). The node
-/// must be a direct child of the gate's node, whose `useDo` notification runs `Hide`; without a gate
-/// there, or without a mesh renderer on the node, an error is logged and that part does nothing.
+/// must be a direct child of the gate's node, whose `useDo` notification runs `Hide`. What fades is
+/// every MeshRenderer and Text on the node and below it, found at creation; without a gate there, or
+/// with nothing to fade, an error is logged and that part does nothing.
 class TextModeEffect : public th::Component {
 public:
     /// Remembers the colour, subscribes `Hide` to the gate and makes the endless shake, paused.
@@ -31,8 +36,12 @@ public:
     bool IsShaking() const { return _tweener.IsPlaying(); }
 
 private:
-    th::Ref<th::MeshRenderer> _meshRenderer;
-    th::Color _color;
+    struct Faded {
+        th::Ref<th::MeshRenderer> renderer;
+        th::Ref<th::Text> text;
+        th::Color color;
+    };
+    std::vector<Faded> _faded;
     th::TweenHandle _tweener;
 };
 

@@ -58,6 +58,8 @@ void UIManager::Describe(th::Schema<UIManager>& s) {
     s.Field("failEffect", &UIManager::failEffect);
     s.Field("successEffect", &UIManager::successEffect);
     s.Field("multipleUi", &UIManager::multipleUi);
+    s.Field("passLevelTxt", &UIManager::passLevelTxt);
+    s.Field("failReasonTxt", &UIManager::failReasonTxt);
 }
 
 void UIManager::Awake() {
@@ -104,13 +106,15 @@ void UIManager::Start() {
     CloseAll();
     ShowGuidePage();
     UpdateLevelText();
+    UpdateDiamondsCount();
 }
 
 void UIManager::Update() {
     th::Input& input = GetScene().GetInput();
-    // Any UI element counts as the guide tap, the guide page itself included.
+    // Any UI element but a button counts as the guide tap: a button does its own job and no more.
     const th::Node* guide = guideUI.Get();
-    if (guide && guide->ActiveSelf() && GameState::IsStateNone() && input.GetPointerDown() && isRaycastUI()) {
+    if (guide && guide->ActiveSelf() && GameState::IsStateNone() && input.GetPointerDown() && isRaycastUI() &&
+        !IsOverButton()) {
         CloseGuidePage();
         GameState::GameStart();
     }
@@ -140,6 +144,15 @@ bool UIManager::isRaycastUI() {
     return !_hits.empty();
 }
 
+bool UIManager::IsOverButton() const {
+    for (const th::RaycastResult& hit : _hits) {
+        if (hit.node && hit.node->GetComponentInParent<th::Button>()) {
+            return true;
+        }
+    }
+    return false;
+}
+
 glm::vec3 UIManager::GetDiamondsIconViewPos() {
     th::Image* icon = diamondsIcon.Get();
     th::RectTransform* rect = icon ? icon->GetRectTransform() : nullptr;
@@ -164,24 +177,44 @@ void UIManager::UpdateDiamondsCount() {
     }
 }
 
-void UIManager::UpdateLevelText() {
-    th::Text* label = levelTxt.Get();
-    if (!label) {
-        return;
-    }
+std::string UIManager::LevelLabel() {
     // The saved index is any 32-bit value; the label's number wraps as the index does.
     const auto shown = static_cast<int32_t>(static_cast<uint32_t>(Data::GetCurLevel()) + 1u);
-    label->text = "LEVLE " + std::to_string(shown);
+    return "LEVEL " + std::to_string(shown);
+}
+
+void UIManager::UpdateLevelText() {
+    if (th::Text* label = levelTxt.Get()) {
+        label->text = LevelLabel();
+    }
 }
 
 void UIManager::ShowSuccessPage() {
+    if (th::Text* label = passLevelTxt.Get()) {
+        label->text = LevelLabel();
+    }
     SetActive(successEffect, true);
     SetActive(passUI, true);
 }
 
 void UIManager::ShowFailPage() {
+    if (th::Text* label = failReasonTxt.Get()) {
+        label->text = LossReasonText(GameState::LastLossReason());
+    }
     SetActive(failEffect, true);
     SetActive(failUI, true);
+}
+
+const char* UIManager::LossReasonText(GameState::LossReason reason) {
+    switch (reason) {
+        case GameState::LossReason::Sunk:
+            return "Sunk";
+        case GameState::LossReason::Outnumbered:
+            return "Outnumbered";
+        case GameState::LossReason::BossWon:
+            return "The boss won";
+    }
+    return "";
 }
 
 void UIManager::ShowGuidePage() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -13,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RaycastResult.h"
 #include "engine/ui/Text.h"
+#include "game/core/GameState.h"
 #include "game/core/MonoSingleton.h"
 
 namespace th {
@@ -29,9 +31,10 @@ class MultipleUI;
 /// as the scene.
 ///
 /// Page flow: at the first frame the result pages are off, the guide page on and the level label shows
-/// the saved level. A press on any UI element while the guide page is on and the state is `None`
-/// closes the guide and sets `Start`. The game loop shows the success or fail page 2 s after a level
-/// ends; their buttons load the next or the same level, close both pages and their effects and set
+/// the saved level and the saved coins. A press on any UI element but a button (the guide page itself,
+/// say) while the guide page is on and the state is `None` closes the guide and sets `Start`; a press on
+/// a HUD button only does what the button does. The game loop shows the success or fail page 2 s after a
+/// level ends; their buttons load the next or the same level, close both pages and their effects and set
 /// `Start`. Debug keys: 1 shows the fail page, 2 the success page, 3 toggles the guide page.
 ///
 /// Expected scene set-up: an "EventSystem" child, a `GraphicRaycaster` on the own node, a `Camera` on
@@ -42,7 +45,7 @@ class UIManager : public MonoSingleton<UIManager> {
 public:
     /// The vibration switch (the saved "VIB" setting).
     th::Ref<th::Button> VIB_Btn;
-    /// The level label: "LEVLE " + (saved index + 1).
+    /// The level label: "LEVEL " + (saved index + 1).
     th::Ref<th::Text> levelTxt;
     /// The coin count.
     th::Ref<th::Text> diamondsCount;
@@ -60,6 +63,10 @@ public:
     th::Ref<th::Node> failEffect;
     /// Shown with the success page.
     th::Ref<th::Node> successEffect;
+    /// The success page's level line: "LEVEL " + the won level's number; may be empty.
+    th::Ref<th::Text> passLevelTxt;
+    /// The fail page's reason line ("Sunk", "Outnumbered", "The boss won"); may be empty.
+    th::Ref<th::Text> failReasonTxt;
     /// The bonus pin meter; only held here, for the level's meter triggers to find.
     th::Ref<MultipleUI> multipleUi;
 
@@ -70,7 +77,7 @@ public:
     void Awake() override;
     /// Shows the vibration image matching the saved setting.
     void OnEnable() override;
-    /// `CloseAll`, `ShowGuidePage`, `UpdateLevelText`.
+    /// `CloseAll`, `ShowGuidePage`, `UpdateLevelText`, `UpdateDiamondsCount`.
     void Start() override;
     /// The guide tap, then the debug keys.
     void Update() override;
@@ -82,15 +89,21 @@ public:
     glm::vec3 GetDiamondsIconViewPos();
     /// Shows the stored coin total.
     void UpdateDiamondsCount();
-    /// Shows "LEVLE " + (saved index + 1, wrapping); the tutorial is 1.
+    /// Shows "LEVEL " + (saved index + 1, wrapping); the tutorial is 1.
     void UpdateLevelText();
-    /// Switches the success effect on, then the success page.
+    /// "LEVEL " + (saved index + 1, wrapping).
+    static std::string LevelLabel();
+    /// Switches the success effect on, then the success page, naming the level just won.
     void ShowSuccessPage();
-    /// Switches the fail effect on, then the fail page.
+    /// Switches the fail effect on, then the fail page, with the reason of the last loss.
     void ShowFailPage();
+    /// The fail page's words for a loss reason.
+    static const char* LossReasonText(GameState::LossReason reason);
     void ShowGuidePage();
 
 private:
+    /// True when one of the hits of the last `isRaycastUI` is a button or inside one.
+    bool IsOverButton() const;
     void CloseGuidePage();
     /// Switches off both result pages and both effects; the guide page is left alone.
     void CloseAll();

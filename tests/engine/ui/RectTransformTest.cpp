@@ -126,6 +126,34 @@ TEST(CanvasScale, BlendsWidthAndHeightMatchLogarithmically) {
     EXPECT_NEAR(ui.canvas->ScaleFactor(), std::sqrt(1.44f * 2340.0f / 1334.0f), 1e-5f);
 }
 
+// A top-right HUD element on the reference layout: where its top-right corner lands on screen shows
+// both the scale and the side bars.
+TEST(CanvasScale, FitReferenceExtendsTallScreensAndPutsBarsBesideWideOnes) {
+    const struct {
+        const char* name;
+        glm::vec2 screen;
+        float scale;
+        glm::vec2 size;
+        glm::vec2 topRight;  ///< screen pixel of the corner of a (1, 1)-anchored element
+    } cases[] = {
+        {"reference", {750, 1334}, 1.0f, {750, 1334}, {750, 1334}},
+        {"tall phone", {1080, 2340}, 1.44f, {750, 1625}, {1080, 2340}},
+        {"wide window", {800, 600}, 600.0f / 1334.0f, {750, 1334}, {400 + 375 * 600.0f / 1334.0f, 600}},
+        {"narrow portrait window", {450, 900}, 0.6f, {750, 1500}, {450, 900}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UiTestScene ui(static_cast<int>(c.screen.x), static_cast<int>(c.screen.y));
+        ui.canvas->scaleMode = CanvasScaleMode::FitReference;
+        EXPECT_NEAR(ui.canvas->ScaleFactor(), c.scale, 1e-4f);
+        ExpectNear(ui.canvas->Size(), c.size, 1e-2f, "size");
+        RectTransform* hud = ui.AddRect("Hud", nullptr, {1, 1}, {1, 1}, {1, 1}, {0, 0}, {100, 50});
+        std::array<glm::vec2, 4> corners;
+        hud->GetWorldCorners(corners);
+        ExpectNear(corners[2], c.topRight, 1e-2f, "top right");
+    }
+}
+
 TEST(RectTransformLayout, ChildIsPlacedInItsParentsRect) {
     UiTestScene ui(1080, 2340);
     RectTransform* button = ui.AddRect("button", nullptr, {1, 1}, {1, 1}, {1, 1}, {-20, -20}, {100, 100});

@@ -36,7 +36,7 @@ TEST_F(GameManagerTest, StartLoadsTheSavedLevelAndReportsIt) {
     EXPECT_EQ(LevelName(), "L3");
     ASSERT_FALSE(Events().empty());
     EXPECT_EQ(Events().front(), Started(3));
-    EXPECT_EQ(levelText->text, "LEVLE 4");
+    EXPECT_EQ(levelText->text, "LEVEL 4");
 }
 
 TEST_F(GameManagerTest, EachEndIsReactedToOnceAndItsPageComesTwoSecondsLater) {

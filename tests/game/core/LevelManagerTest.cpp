@@ -84,7 +84,7 @@ TEST_F(LevelManagerTest, TheNextLevelButtonRaisesTheIndexAndReplacesTheLevel) {
     EXPECT_EQ(Data::GetCurLevel(), 1);
     EXPECT_EQ(LevelName(), "L1");
     EXPECT_EQ(root->ChildCount(), 1) << "the old copy is gone at the end of the frame";
-    EXPECT_EQ(levelText->text, "LEVLE 2");
+    EXPECT_EQ(levelText->text, "LEVEL 2");
     EXPECT_FALSE(pass->ActiveSelf());
     EXPECT_FALSE(fail->ActiveSelf());
     EXPECT_FALSE(successEffect->ActiveSelf());
@@ -112,7 +112,7 @@ TEST_F(LevelManagerTest, TheRetryButtonReloadsTheSameIndex) {
     EXPECT_EQ(Data::GetCurLevel(), 2);
     ASSERT_EQ(LevelName(), "L2");
     EXPECT_NE(Levels().front(), before);
-    EXPECT_EQ(levelText->text, "LEVLE 3");
+    EXPECT_EQ(levelText->text, "LEVEL 3");
     EXPECT_FALSE(fail->ActiveSelf());
     EXPECT_FALSE(pass->ActiveSelf());
     EXPECT_FALSE(successEffect->ActiveSelf());

@@ -99,7 +99,9 @@ protected:
         }
         return out;
     }
-    std::string Label() const { return Find("/UICamera/Canvas/LevelText")->GetComponent<th::Text>()->text; }
+    std::string Label() const {
+        return Find("/UICamera/Canvas/Hud/LevelText")->GetComponent<th::Text>()->text;
+    }
 
     th::MemoryPrefs prefs;
     th::JsonLinesAnalytics analytics;
@@ -118,7 +120,7 @@ TEST_F(SceneFlowTest, ALossIsRetriedAndAWinLeadsToTheNextLevel) {
     scene->RunFrames(1);
     const std::vector<std::string> first = Levels();
     ASSERT_EQ(first.size(), 1u);
-    EXPECT_EQ(Label(), "LEVLE 2");
+    EXPECT_EQ(Label(), "LEVEL 2");
     EXPECT_TRUE(GameState::IsStateNone());
 
     Tap(CentreOf("/UICamera/Canvas/GuidePage"));
@@ -137,11 +139,11 @@ TEST_F(SceneFlowTest, ALossIsRetriedAndAWinLeadsToTheNextLevel) {
     GameState::GamePass();
     scene->RunFrames(121);
     ASSERT_TRUE(Find("/UICamera/Canvas/PassPage")->ActiveSelf());
-    EXPECT_TRUE(Find("/Confetti")->ActiveSelf());
+    EXPECT_TRUE(Find("/MainCamera/Confetti")->ActiveSelf());
     Tap(CentreOf("/UICamera/Canvas/PassPage/Button"));
     EXPECT_TRUE(GameState::IsStateStart());
     EXPECT_EQ(Data::GetCurLevel(), 2);
-    EXPECT_EQ(Label(), "LEVLE 3");
+    EXPECT_EQ(Label(), "LEVEL 3");
     const std::vector<std::string> next = Levels();
     ASSERT_EQ(next.size(), 1u);
     EXPECT_NE(next, first);

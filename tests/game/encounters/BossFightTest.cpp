@@ -85,6 +85,9 @@ TEST_P(BossFightOutcomeTest, OneSoldierAndOneHealthPointGoEveryHalfSecondUntilOn
 
     ASSERT_TRUE(Ended());
     EXPECT_EQ(GameState::IsStatePass(), c.won);
+    if (!c.won) {
+        EXPECT_EQ(GameState::LastLossReason(), GameState::LossReason::BossWon);
+    }
     EXPECT_EQ(fights, 1) << "every later contact starts nothing";
     EXPECT_EQ(static_cast<int>(troops->peoples.size()), c.crowdLeft);
     EXPECT_FLOAT_EQ(boss->hp, c.hpLeft);
@@ -181,14 +184,19 @@ TEST_F(BossFightTest, ABossWithoutHealthFlashesButNeverDies) {
     EXPECT_EQ(vibration.Calls().size(), 2u);
 }
 
-TEST_F(BossFightTest, ABeatenBossIsRemovedAlsoWithoutABurstToShow) {
+TEST_F(BossFightTest, ABeatenBossShrinksAwayAndIsRemovedAlsoWithoutABurstToShow) {
     MakePool(0);
     Boss* boss = MakeBoss({0, 0, 0}, 1);
     scene->RunFrames(1);
     const th::Ref<Boss> ref = boss;
     boss->Hurt();
-    scene->RunFrames(53);
-    EXPECT_TRUE(ref);
+    scene->RunFrames(24);
+    const float halfway = boss->GetTransform().LocalScale().x;
+    EXPECT_LT(halfway, 1.0f);
+    EXPECT_GT(halfway, 0.35f);
+    scene->RunFrames(29);
+    ASSERT_TRUE(ref);
+    EXPECT_NEAR(boss->GetTransform().LocalScale().x, 0.35f, 1e-4f) << "it bursts at a third of its size";
     scene->RunFrames(1);
     EXPECT_FALSE(ref);
 }

@@ -63,6 +63,9 @@ TEST_P(EnemyClashTest, PairsDieTogetherAtHalfASecondAndOnlyAWinningCrowdIsReleas
         EXPECT_EQ(group->Peoples()[i]->IsLive(), i >= pairs) << "enemy " << i;
     }
     EXPECT_EQ(GameState::IsStateOver(), !c.won);
+    if (!c.won) {
+        EXPECT_EQ(GameState::LastLossReason(), GameState::LossReason::Outnumbered);
+    }
 
     scene->RunFrames(29);
     EXPECT_FALSE(releasedAt);

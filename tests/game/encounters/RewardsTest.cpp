@@ -123,7 +123,7 @@ TEST_F(RewardsTest, AModelSwitchedOffBeforeTheFlightNeverPays) {
     EXPECT_TRUE(diamond->IsPick()) << "it keeps waiting for the model that never comes";
 }
 
-TEST_F(RewardsTest, ACoinLabelCountsDownOnePerFrameAndPaysItsAmountEachTimeItIsShown) {
+TEST_F(RewardsTest, ACoinLabelCountsUpOnePerFrameAndPaysItsAmountEachTimeItIsShown) {
     th::Node* page = scene->CreateNode("Page");
     page->SetActive(false);
     th::Text* label = scene->CreateNode("Label", page)->AddComponent<th::Text>();
@@ -131,10 +131,10 @@ TEST_F(RewardsTest, ACoinLabelCountsDownOnePerFrameAndPaysItsAmountEachTimeItIsS
     coins->num = 50;
 
     page->SetActive(true);
-    EXPECT_EQ(label->text, "50");
+    EXPECT_EQ(label->text, "+0");
     for (int step = 1; step <= 20; ++step) {
         scene->RunFrames(1);
-        ASSERT_EQ(label->text, std::to_string(50 - step));
+        ASSERT_EQ(label->text, "+" + std::to_string(step));
     }
     EXPECT_EQ(Data::GetCoin(), 20);
     EXPECT_EQ(count->text, "20");
@@ -142,21 +142,21 @@ TEST_F(RewardsTest, ACoinLabelCountsDownOnePerFrameAndPaysItsAmountEachTimeItIsS
     page->SetActive(false);
     EXPECT_EQ(Data::GetCoin(), 50) << "the rest at once";
     EXPECT_EQ(count->text, "50");
-    EXPECT_EQ(label->text, "30");
+    EXPECT_EQ(label->text, "+50");
     scene->RunFrames(5);
     EXPECT_EQ(Data::GetCoin(), 50);
 
     page->SetActive(true);
-    EXPECT_EQ(label->text, "50");
+    EXPECT_EQ(label->text, "+0");
     scene->RunFrames(60);
-    EXPECT_EQ(label->text, "0");
+    EXPECT_EQ(label->text, "+50");
     EXPECT_EQ(Data::GetCoin(), 100);
     page->SetActive(false);
-    EXPECT_EQ(Data::GetCoin(), 100) << "a finished countdown owes nothing";
+    EXPECT_EQ(Data::GetCoin(), 100) << "a finished count owes nothing";
 
     coins->num = 0;
     page->SetActive(true);
-    EXPECT_EQ(label->text, "0");
+    EXPECT_EQ(label->text, "+0");
     scene->RunFrames(5);
     page->SetActive(false);
     EXPECT_EQ(Data::GetCoin(), 100);
@@ -170,10 +170,10 @@ TEST_F(RewardsTest, ACoinLabelStandsStillWhileTimeStands) {
     page->SetActive(true);
     scene->GetTime().SetTimeScale(0.0);
     scene->RunFrames(30);
-    EXPECT_EQ(label->text, "10");
+    EXPECT_EQ(label->text, "+0");
     scene->GetTime().SetTimeScale(1.0);
     scene->RunFrames(3);
-    EXPECT_EQ(label->text, "7");
+    EXPECT_EQ(label->text, "+3");
 }
 
 TEST_F(RewardsTest, ALabelDestroyedMidCountPaysTheRest) {

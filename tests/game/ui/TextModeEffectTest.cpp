@@ -24,6 +24,9 @@ protected:
         textNode->GetTransform().SetLocalPosition(kRest);
         renderer = textNode->AddComponent<th::MeshRenderer>();
         renderer->material.color = th::Color{0.9f, 0.8f, 0.1f, 1.0f};
+        th::Node* signNode = scene.CreateNode("Sign", textNode);
+        sign = signNode->AddComponent<th::Text>();
+        sign->color = th::Color{1.0f, 1.0f, 1.0f, 1.0f};
         effect = textNode->AddComponent<TextModeEffect>();
         gateNode->SetActive(true);
     }
@@ -36,6 +39,7 @@ protected:
     MultipleArea* gate = nullptr;
     th::Node* textNode = nullptr;
     th::MeshRenderer* renderer = nullptr;
+    th::Text* sign = nullptr;
     TextModeEffect* effect = nullptr;
 };
 
@@ -79,6 +83,7 @@ TEST_F(TextModeEffectTest, UsingTheGateFadesAndRaisesTheTextThenSwitchesItOff) {
     scene.RunFrames(1);
     EXPECT_FALSE(textNode->ActiveSelf());
     EXPECT_EQ(renderer->material.color, (th::Color{0.9f, 0.8f, 0.1f, 0.0f}));
+    EXPECT_EQ(sign->color, (th::Color{1.0f, 1.0f, 1.0f, 0.0f})) << "the sign's text fades with its board";
     EXPECT_FLOAT_EQ(At().y, 1.0f);
 }
 
@@ -86,7 +91,7 @@ TEST_F(TextModeEffectTest, ATextOutsideAGateIsReportedAndStillHides) {
     th::MemoryLogSink log;
     th::Node* loose = scene.CreateNode("Loose");
     auto* orphan = loose->AddComponent<TextModeEffect>();
-    EXPECT_TRUE(log.Has("TextModeEffect on 'Loose' has no MeshRenderer"));
+    EXPECT_TRUE(log.Has("TextModeEffect on 'Loose' has no MeshRenderer or Text to fade"));
     EXPECT_TRUE(log.Has("TextModeEffect on 'Loose' is not a direct child of a MultipleArea"));
     orphan->Hide();
     scene.RunFrames(60);

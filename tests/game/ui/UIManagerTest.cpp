@@ -17,6 +17,7 @@ protected:
 
 TEST_F(UIManagerTest, TheFirstFrameShowsOnlyTheGuideAndTheSavedLevel) {
     prefs.SetInt("CUR_LEVEL", 6);
+    prefs.SetInt("COIN", 42);
     for (th::Node* page : {pass, fail, failEffect, successEffect}) {
         page->SetActive(true);
     }
@@ -26,8 +27,8 @@ TEST_F(UIManagerTest, TheFirstFrameShowsOnlyTheGuideAndTheSavedLevel) {
         EXPECT_FALSE(page->ActiveSelf()) << page->Name();
     }
     EXPECT_TRUE(guide->ActiveSelf());
-    EXPECT_EQ(levelText->text, "LEVLE 7");
-    EXPECT_TRUE(diamonds->text.empty()) << "the count is refreshed only on request";
+    EXPECT_EQ(levelText->text, "LEVEL 7");
+    EXPECT_EQ(diamonds->text, "42") << "the saved coins show from the start";
     EXPECT_TRUE(GameState::IsStateNone());
 }
 
@@ -35,11 +36,11 @@ TEST_F(UIManagerTest, TheLevelLabelShowsTheSavedIndexPlusOneAndWrapsWithIt) {
     const struct {
         int32_t saved;
         const char* shown;
-    } cases[] = {{0, "LEVLE 1"},
-                 {1, "LEVLE 2"},
-                 {2147483647, "LEVLE -2147483648"},
+    } cases[] = {{0, "LEVEL 1"},
+                 {1, "LEVEL 2"},
+                 {2147483647, "LEVEL -2147483648"},
                  // A damaged saved index is repaired to the tutorial's.
-                 {-5, "LEVLE 1"}};
+                 {-5, "LEVEL 1"}};
     Frames(1);
     for (const auto& c : cases) {
         prefs.SetInt("CUR_LEVEL", c.saved);
@@ -60,7 +61,7 @@ TEST_F(UIManagerTest, OnlyAPressOnTheUiWhileTheGuideWaitsStartsTheLevel) {
     const Case cases[] = {
         {"press outside the UI", kNoUiAt, S::None, true, S::None},
         {"press on the guide page", kGuideAt, S::None, true, S::Start},
-        {"press on another element", kVibAt, S::None, true, S::Start},
+        {"press on a HUD button", kVibAt, S::None, true, S::None},
         {"guide page closed", kGuideAt, S::None, false, S::None},
         {"level in play", kGuideAt, S::Start, true, S::Start},
     };
@@ -78,11 +79,11 @@ TEST_F(UIManagerTest, OnlyAPressOnTheUiWhileTheGuideWaitsStartsTheLevel) {
     }
 }
 
-TEST_F(UIManagerTest, AGuideTapStartsPlayAndAVibrationTapAlsoSwitchesVibration) {
+TEST_F(UIManagerTest, AVibrationTapWhileTheGuideWaitsOnlySwitchesVibration) {
     Frames(1);
     Tap(kVibAt);
-    EXPECT_TRUE(GameState::IsStateStart());
-    EXPECT_FALSE(guide->ActiveSelf());
+    EXPECT_TRUE(GameState::IsStateNone());
+    EXPECT_TRUE(guide->ActiveSelf());
     EXPECT_FALSE(Data::IsVibOn());
 }
 
@@ -112,6 +113,32 @@ TEST_F(UIManagerTest, SwitchingTheUiOnShowsTheStoredVibrationSetting) {
     canvasNode->SetActive(true);
     EXPECT_FALSE(vibOn->Enabled());
     EXPECT_TRUE(vibOff->Enabled());
+}
+
+TEST_F(UIManagerTest, ThePagesNameTheLevelWonAndTheReasonOfALoss) {
+    th::Text* reason = scene.CreateNode("Reason", fail)->AddComponent<th::Text>();
+    th::Text* level = scene.CreateNode("Level", pass)->AddComponent<th::Text>();
+    ui->failReasonTxt = reason;
+    ui->passLevelTxt = level;
+    Frames(1);
+    const struct {
+        GameState::LossReason reason;
+        const char* shown;
+    } cases[] = {{GameState::LossReason::Sunk, "Sunk"},
+                 {GameState::LossReason::Outnumbered, "Outnumbered"},
+                 {GameState::LossReason::BossWon, "The boss won"}};
+    for (const auto& c : cases) {
+        GameState::GameOver(c.reason);
+        ui->ShowFailPage();
+        EXPECT_EQ(reason->text, c.shown);
+    }
+    GameState::GameOver();
+    ui->ShowFailPage();
+    EXPECT_EQ(reason->text, "Sunk") << "the carrier under water gives no reason of its own";
+
+    prefs.SetInt("CUR_LEVEL", 2);
+    ui->ShowSuccessPage();
+    EXPECT_EQ(level->text, "LEVEL 3");
 }
 
 TEST_F(UIManagerTest, DebugKeysOpenThePagesAndToggleTheGuide) {
