@@ -259,7 +259,7 @@ TEST_F(HostileInputTest, FileSystemTroubleGivesAMessageAndNoAbort) {
     ChildSetup gone;
     gone.workDir = dir / "gone";
     gone.deleteWorkDir = true;
-    for (const std::string& command : {"validate", "scene"}) {
+    for (const char* command : {"validate", "scene"}) {
         SCOPED_TRACE(command);
         r = Run({command, "tiny.json", "--assets", Assets()}, gone);
         ExpectBounded(r);

@@ -14,11 +14,6 @@
 #include "engine/platform/Log.h"
 
 namespace th {
-namespace {
-bool Axis(RigidbodyConstraints c, RigidbodyConstraints flag) {
-    return HasAll(c, flag);
-}
-}  // namespace
 
 Rigidbody::Rigidbody() = default;
 Rigidbody::~Rigidbody() = default;
