@@ -14,7 +14,7 @@ class CrowdLevels {
 public:
     explicit CrowdLevels(std::string assets) : assets_(std::move(assets)) {}
 
-    struct Spec {
+    struct Layout {
         int crowd = 10;
         float startY = 2.0f;  ///< the start platform's height above the water (at 0)
         int startCapacity = 30;
@@ -29,7 +29,7 @@ public:
     };
 
     /// Writes the level to `path` and returns the path.
-    std::string Write(const Spec& spec, const std::string& path) const {
+    std::string Write(const Layout& layout, const std::string& path) const {
         nlohmann::json level = {
             {"name", "CrowdLevel"},
             {"components",
@@ -37,22 +37,22 @@ public:
             {"children", nlohmann::json::array()}};
         auto& children = level["children"];
 
-        nlohmann::json start = Platform("Start", spec.startY, spec.startCapacity, {"@Target"});
+        nlohmann::json start = Platform("Start", layout.startY, layout.startCapacity, {"@Target"});
         nlohmann::json target =
-            Platform("Target", spec.targetY, spec.targetCapacity,
-                     spec.boss ? nlohmann::json::array({"@BossPlatform"}) : nlohmann::json::array());
+            Platform("Target", layout.targetY, layout.targetCapacity,
+                     layout.boss ? nlohmann::json::array({"@BossPlatform"}) : nlohmann::json::array());
         target["position"][2] = 8.0f;
-        if (spec.enemies > 0) {
-            target["children"].push_back(Enemies(spec.enemies));
+        if (layout.enemies > 0) {
+            target["children"].push_back(Enemies(layout.enemies));
         }
-        if (!spec.gate.empty()) {
+        if (!layout.gate.empty()) {
             nlohmann::json gate = Template("platform_gate.json");
             for (nlohmann::json& c : gate["children"]) {
                 if (c["name"] == "Gate") {
                     for (nlohmann::json& comp : c["components"]) {
                         if (comp["type"] == "MultipleArea") {
-                            comp["multipleType"] = spec.gate;
-                            comp["value"] = spec.gateValue;
+                            comp["multipleType"] = layout.gate;
+                            comp["value"] = layout.gateValue;
                         }
                     }
                     target["children"].push_back(c);
@@ -61,7 +61,7 @@ public:
         }
         children.push_back(start);
         children.push_back(target);
-        if (spec.boss) {
+        if (layout.boss) {
             nlohmann::json boss = Template("boss_platform.json");
             Rebase(boss, "BossPlatform");
             boss["position"] = {0.0f, 1.0f, 22.0f};
@@ -69,14 +69,14 @@ public:
                 if (c["name"] == "Boss") {
                     for (nlohmann::json& comp : c["components"]) {
                         if (comp["type"] == "Boss") {
-                            comp["hp"] = spec.bossHp;
+                            comp["hp"] = layout.bossHp;
                         }
                     }
                 }
             }
             children.push_back(boss);
         }
-        children.push_back(Carrier(spec.crowd, spec.startY));
+        children.push_back(Carrier(layout.crowd, layout.startY));
         children.push_back({{"name", "CameraStart"}, {"position", {0, 14, -9}}, {"rotation", {50, 0, 0}}});
         std::ofstream(path) << level.dump(1);
         return path;

@@ -26,11 +26,11 @@ const std::string kAssets = TIDEHOP_TEST_ASSETS_DIR;
 
 class CrowdTest : public ::testing::Test {
 protected:
-    std::string Level(const CrowdLevels::Spec& spec) {
+    std::string Level(const CrowdLevels::Layout& layout) {
         const std::string path = ::testing::TempDir() + "crowd_" +
                                  std::to_string(reinterpret_cast<uintptr_t>(this)) + "_" +
                                  std::to_string(levels_++) + ".json";
-        return CrowdLevels(kAssets).Write(spec, path);
+        return CrowdLevels(kAssets).Write(layout, path);
     }
 
     static PlaytestDriver::Settings Route(std::vector<int> route, double waitSeconds = 3.0) {
@@ -102,12 +102,12 @@ TEST_F(CrowdTest, LandingCountsFollowTheRulesWhateverTheJump) {
     };
     for (const float startY : {0.6f, 2.0f, 6.0f}) {
         for (const Case& c : cases) {
-            CrowdLevels::Spec spec;
-            spec.crowd = c.crowd;
-            spec.enemies = c.enemies;
-            spec.targetCapacity = c.capacity;
-            spec.startY = startY;
-            spec.startCapacity = 40;
+            CrowdLevels::Layout layout;
+            layout.crowd = c.crowd;
+            layout.enemies = c.enemies;
+            layout.targetCapacity = c.capacity;
+            layout.startY = startY;
+            layout.startCapacity = 40;
             // The target's count in the frame of the landing: the crowd and the enemies on it (the soldiers
             // it found; its `curCount` may be held at full load by the fight allowance).
             int landingCount = -1;
@@ -121,7 +121,7 @@ TEST_F(CrowdTest, LandingCountsFollowTheRulesWhateverTheJump) {
                     }
                 }
             };
-            const RunReport r = PlayLevel(kAssets, Level(spec), settings);
+            const RunReport r = PlayLevel(kAssets, Level(layout), settings);
             const std::string label = std::to_string(c.crowd) + " on " + std::to_string(c.capacity) +
                                       " with " + std::to_string(c.enemies) + ", from " +
                                       std::to_string(startY);
@@ -152,17 +152,17 @@ TEST_F(CrowdTest, FeetStayOnTheSurface) {
         {"a platform that sinks under the crowd", 2.0f, 14, 0, 10, 0.0},
     };
     for (const Case& c : cases) {
-        CrowdLevels::Spec spec;
-        spec.crowd = c.crowd;
-        spec.enemies = c.enemies;
-        spec.targetCapacity = c.capacity;
-        spec.startY = c.startY;
-        spec.startCapacity = 40;
+        CrowdLevels::Layout layout;
+        layout.crowd = c.crowd;
+        layout.enemies = c.enemies;
+        layout.targetCapacity = c.capacity;
+        layout.startY = c.startY;
+        layout.startCapacity = 40;
         FeetProbe probe;
         PlaytestDriver::Settings s = Route({0});
         s.idleBeforeFirstAim = c.idle;
         s.afterFrame = std::ref(probe);
-        PlayLevel(kAssets, Level(spec), s);
+        PlayLevel(kAssets, Level(layout), s);
         EXPECT_GT(probe.samples, 1000) << c.what;
         EXPECT_LE(probe.worst, 0.03f) << c.what;
     }
@@ -193,9 +193,9 @@ TEST_F(CrowdTest, FeetStayOnTheSurfaceThroughTheShippedLevels) {
 // The count shortly after the start only counts: the crowd is released once, and an aim made at once
 // after the start tap is a jump the player cannot interrupt by aiming again in the air.
 TEST_F(CrowdTest, TheStartCountNeverReleasesTheCrowdAgain) {
-    CrowdLevels::Spec spec;
-    spec.crowd = 5;
-    spec.targetCapacity = 20;
+    CrowdLevels::Layout layout;
+    layout.crowd = 5;
+    layout.targetCapacity = 20;
     int releases = 0;
     bool operable = false;
     bool aimableInTheAir = false;
@@ -212,7 +212,7 @@ TEST_F(CrowdTest, TheStartCountNeverReleasesTheCrowdAgain) {
         auto* ground = player->GetComponent<game::CarrierGround>();
         aimableInTheAir |= ground && ground->IsAirborne() && player->isCanOperated;
     };
-    const RunReport r = PlayLevel(kAssets, Level(spec), s);
+    const RunReport r = PlayLevel(kAssets, Level(layout), s);
     ASSERT_EQ(r.landings.size(), 2u);
     EXPECT_EQ(releases, 2) << "once on the start platform, once on the target";
     EXPECT_FALSE(aimableInTheAir);
@@ -220,12 +220,12 @@ TEST_F(CrowdTest, TheStartCountNeverReleasesTheCrowdAgain) {
 
 // A crowd that reaches the boss with nobody left has lost: the boss wins at once.
 TEST_F(CrowdTest, AnEmptyCrowdAtTheBossLoses) {
-    CrowdLevels::Spec spec;
-    spec.crowd = 5;
-    spec.gate = "Sub";
-    spec.gateValue = 5;
-    spec.boss = true;
-    const RunReport r = PlayLevel(kAssets, Level(spec), Route({0, 0}, 30.0));
+    CrowdLevels::Layout layout;
+    layout.crowd = 5;
+    layout.gate = "Sub";
+    layout.gateValue = 5;
+    layout.boss = true;
+    const RunReport r = PlayLevel(kAssets, Level(layout), Route({0, 0}, 30.0));
     EXPECT_EQ(r.result, "Over");
     EXPECT_LT(r.seconds, 5.0) << "decided on arrival, not after a wait";
     EXPECT_EQ(r.crowd, 0);
@@ -234,12 +234,12 @@ TEST_F(CrowdTest, AnEmptyCrowdAtTheBossLoses) {
 // Survivors a platform cannot carry sink it once the fight is over: the allowance holds during the fight
 // only. 12 land on a platform for 10 with 1 enemy, high enough that the fight ends before it goes under.
 TEST_F(CrowdTest, SurvivorsThePlatformCannotCarrySinkIt) {
-    CrowdLevels::Spec spec;
-    spec.crowd = 12;
-    spec.enemies = 1;
-    spec.targetCapacity = 10;
-    spec.targetY = 8.0f;
-    const RunReport r = PlayLevel(kAssets, Level(spec), Route({0}, 30.0));
+    CrowdLevels::Layout layout;
+    layout.crowd = 12;
+    layout.enemies = 1;
+    layout.targetCapacity = 10;
+    layout.targetY = 8.0f;
+    const RunReport r = PlayLevel(kAssets, Level(layout), Route({0}, 30.0));
     ASSERT_EQ(r.landings.size(), 2u);
     EXPECT_FALSE(r.landings[1].released);
     EXPECT_EQ(r.landings[1].crowd, 11);
