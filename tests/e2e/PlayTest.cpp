@@ -179,8 +179,12 @@ public:
             return;
         }
         // The window exists once SDL maps it; a loaded scene draws within a second or two after.
-        window_ = Output("timeout 60 xdotool search --sync --onlyvisible --pid " + std::to_string(pid_) +
-                         " --name '^Tidehop$' | head -n 1");
+        // SDL may create and destroy a probing window while the game starts; a search that meets it as it
+        // goes ends with an X error and finds nothing, so it is tried again.
+        for (int attempt = 0; attempt < 5 && window_.empty(); ++attempt) {
+            window_ = Output("timeout 60 xdotool search --sync --onlyvisible --pid " + std::to_string(pid_) +
+                             " --name '^Tidehop$' | head -n 1");
+        }
         // The scene runs once its music starts (a line of the log); input before that may be lost to a
         // slow first frame.
         for (int waited = 0;
