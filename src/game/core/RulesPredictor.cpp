@@ -196,6 +196,12 @@ RulesPredictor::Prediction RulesPredictor::Predict(const std::vector<int>& route
                           "' names a platform that is gone";
             break;
         }
+        if (!rules_.CanAim(at, choice)) {
+            out.problem = "route entry " + std::to_string(out.jumpsUsed + 1) + ": no heading on platform '" +
+                          p.name + "' selects neighbour " + std::to_string(choice) +
+                          " (later neighbours' windows cover its own)";
+            break;
+        }
         // Leaving: the neighbours not chosen go down for good.
         for (int other : p.neighbours) {
             if (other >= 0 && other != next) {

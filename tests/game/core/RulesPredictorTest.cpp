@@ -16,6 +16,7 @@ LevelRules::Platform Plain(const std::string& name, int32_t capacity, std::vecto
     p.name = name;
     p.maxVolume = capacity;
     p.neighbours = std::move(neighbours);
+    p.radis = 1.0f;
     return p;
 }
 
@@ -103,8 +104,7 @@ TEST(RulesPredictorTest, LandingsFollowTheClashAndTheCapacityRules) {
         {"empty group, some crowd", 5, {}, 0, 20, Result::Pass, Loss::None, 5, true},
     };
     for (const Case& c : cases) {
-        LevelRules::Platform test;
-        test.maxVolume = c.capacity;
+        LevelRules::Platform test = Plain("", c.capacity, {});
         test.gate = c.gate;
         test.hasEnemyGroup = c.enemies.has_value();
         test.enemies = c.enemies.value_or(0);
@@ -160,6 +160,9 @@ TEST(RulesPredictorTest, BranchesSinkTheNeighboursLeftBehindAndDiamondsPayOnce) 
     LevelRules::Platform boss = Plain("Boss", 0, {});
     boss.isBoss = true;
     rules.platforms.push_back(boss);
+    rules.platforms[1].position = {-4, 0, 8};
+    rules.platforms[2].position = {4, 0, 8};
+    rules.platforms[3].position = {0, 0, 16};
     rules.start = 0;
     rules.startCrowd = 10;
     rules.bossHp = 3.0f;
@@ -182,6 +185,16 @@ TEST(RulesPredictorTest, BranchesSinkTheNeighboursLeftBehindAndDiamondsPayOnce) 
     EXPECT_EQ(stuck.result, Result::None);
     EXPECT_EQ(stuck.landings.size(), 2u);
     EXPECT_TRUE(stuck.landings.back().released);
+
+    // B grown so wide, seen from Start, that its window covers all of A's: no heading selects A.
+    rules.platforms[2].position = {-3, 0, 9};
+    rules.platforms[2].radis = 4.0f;
+    EXPECT_FALSE(rules.CanAim(0, 0));
+    EXPECT_TRUE(rules.CanAim(0, 1));
+    const RulesPredictor::Prediction covered = RulesPredictor(rules).Predict({0, 1});
+    EXPECT_EQ(covered.result, Result::None);
+    EXPECT_NE(covered.problem.find("no heading on platform 'Start' selects neighbour 0"), std::string::npos)
+        << covered.problem;
 }
 
 TEST(RulesPredictorTest, ThePinMeterAddsTheChosenZonesBonusOnTheJumpOverItsTrigger) {
