@@ -63,9 +63,9 @@ std::optional<float> AngleWindows::HeadingFor(const std::vector<glm::vec2>& wind
         }
         free = std::move(left);
     }
-    const auto widest = std::max_element(free.begin(), free.end(), [](const glm::vec2& a, const glm::vec2& b) {
-        return a.y - a.x < b.y - b.x;
-    });
+    const auto widest =
+        std::max_element(free.begin(), free.end(),
+                         [](const glm::vec2& a, const glm::vec2& b) { return a.y - a.x < b.y - b.x; });
     if (widest == free.end() || !(widest->x < widest->y)) {
         return std::nullopt;
     }

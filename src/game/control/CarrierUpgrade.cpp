@@ -1,0 +1,113 @@
+#include "game/control/CarrierUpgrade.h"
+
+#include <vector>
+
+#include "engine/core/JsonBounds.h"
+
+namespace game {
+namespace {
+
+bool IsComponent(const th::Json& c, const char* type) {
+    return c.is_object() && c.contains("type") && c["type"].is_string() && c["type"] == type;
+}
+
+bool IsCollider(const th::Json& c) {
+    return IsComponent(c, "SphereCollider") || IsComponent(c, "BoxCollider") ||
+           IsComponent(c, "CapsuleCollider") || IsComponent(c, "CylinderCollider");
+}
+
+bool NeedsUpgrade(const th::Json& components) {
+    bool player = false;
+    for (const th::Json& c : components) {
+        if (IsComponent(c, "CarrierGround")) {
+            return false;
+        }
+        player = player || IsComponent(c, "Player");
+    }
+    return player;
+}
+
+void Upgrade(th::Json& components) {
+    bool hasBody = false;
+    bool hasCollider = false;
+    for (th::Json& c : components) {
+        if (IsComponent(c, "Rigidbody")) {
+            // Mass, drag and frozen axes meant something only to a dynamic body.
+            th::Json body = {{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}};
+            if (c.contains("enabled")) {
+                body["enabled"] = c["enabled"];
+            }
+            c = std::move(body);
+            hasBody = true;
+        } else if (IsCollider(c)) {
+            c["isTrigger"] = true;
+            hasCollider = true;
+        }
+    }
+    if (hasCollider && !hasBody) {
+        components.push_back({{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}});
+    }
+    components.push_back({{"type", "CarrierGround"}});
+}
+
+}  // namespace
+
+th::DocumentUpgrade CarrierUpgrade::Step() {
+    return {"carrier without CarrierGround", &CarrierUpgrade::Apply};
+}
+
+std::string CarrierUpgrade::Apply(th::Json& doc) {
+    // Every node of the document, walked with a stack (the loaders bound the nesting, not the width).
+    std::vector<std::pair<th::Json*, std::string>> stack;
+    if (doc.is_object() && doc.contains("nodes") && doc["nodes"].is_array()) {
+        for (size_t i = doc["nodes"].size(); i-- > 0;) {
+            stack.emplace_back(&doc["nodes"][i], "/nodes/" + std::to_string(i));
+        }
+    } else {
+        stack.emplace_back(&doc, "");
+    }
+    std::vector<std::string> upgraded;
+    size_t more = 0;
+    while (!stack.empty()) {
+        auto [node, path] = stack.back();
+        stack.pop_back();
+        if (!node->is_object()) {
+            continue;
+        }
+        if (auto it = node->find("components"); it != node->end() && it->is_array() && NeedsUpgrade(*it)) {
+            Upgrade(*it);
+            const auto name = node->find("name");
+            const std::string shown = "'" +
+                                      (name != node->end() && name->is_string()
+                                           ? th::JsonBounds::ExcerptText(name->get<std::string>())
+                                           : std::string("?")) +
+                                      "' (" + th::JsonBounds::ShortPath(path.empty() ? "/" : path) + ")";
+            if (upgraded.size() < 3) {
+                upgraded.push_back(shown);
+            } else {
+                ++more;
+            }
+        }
+        if (auto it = node->find("children"); it != node->end() && it->is_array()) {
+            for (size_t i = it->size(); i-- > 0;) {
+                stack.emplace_back(&(*it)[i], path + "/children/" + std::to_string(i));
+            }
+        }
+    }
+    if (upgraded.empty()) {
+        return "";
+    }
+    std::string names;
+    for (size_t i = 0; i < upgraded.size(); ++i) {
+        names += (i ? ", " : "") + upgraded[i];
+    }
+    if (more > 0) {
+        names += " and " + std::to_string(more) + " more";
+    }
+    return "the carrier " + names +
+           " is in the first inline form (a Player without CarrierGround); brought up to date as it "
+           "loads: CarrierGround added, its body kinematic, its colliders triggers. Make it an instance "
+           "of templates/carrier.json to keep this warning away";
+}
+
+}  // namespace game
