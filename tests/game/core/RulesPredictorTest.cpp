@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/core/Data.h"
+
 namespace game {
 namespace {
 
@@ -55,10 +57,14 @@ TEST(RulesPredictorTest, GateResultsWrapAsThe32BitGameComputesThem) {
         {10, MultipleType::Add, -20, 0},            // a negative size empties the crowd
         {10, MultipleType::Sub, -5, 15},            // taking away a negative number adds
         {65536, MultipleType::Multiply, 65536, 0},  // 2^32 wraps to 0
-        // 2^30 x 2 wraps to INT_MIN: the kill count crowd - INT_MIN wraps negative, so nobody dies.
-        {1 << 30, MultipleType::Multiply, 2, 1 << 30},
-        {1, MultipleType::Add, INT_MAX, 1},  // 1 + INT_MAX wraps negative the same way
+        // 2^30 x 2 wraps to INT_MIN, a result below nobody: the crowd is emptied.
+        {1 << 30, MultipleType::Multiply, 2, 0},
+        {1, MultipleType::Add, INT_MAX, 0},  // 1 + INT_MAX wraps negative the same way
         {3, MultipleType::Multiply, -1, 0},
+        // Past the crowd limit: the limit.
+        {Data::CROWD_LIMIT, MultipleType::Multiply, 2, Data::CROWD_LIMIT},
+        {Data::CROWD_LIMIT - 1, MultipleType::Add, 1, Data::CROWD_LIMIT},
+        {Data::CROWD_LIMIT, MultipleType::Add, 1, Data::CROWD_LIMIT},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RulesPredictor::CrowdAfterGate(c.crowd, {c.type, c.value}), c.expected)
