@@ -16,20 +16,28 @@ bool IsCollider(const th::Json& c) {
            IsComponent(c, "CapsuleCollider") || IsComponent(c, "CylinderCollider");
 }
 
+bool IsDynamicBody(const th::Json& c) {
+    if (!IsComponent(c, "Rigidbody")) {
+        return false;
+    }
+    const auto kinematic = c.find("isKinematic");
+    return kinematic == c.end() || !kinematic->is_boolean() || !kinematic->get<bool>();
+}
+
 bool NeedsUpgrade(const th::Json& components) {
     bool player = false;
+    bool dynamic = false;
     for (const th::Json& c : components) {
         if (IsComponent(c, "CarrierGround")) {
             return false;
         }
         player = player || IsComponent(c, "Player");
+        dynamic = dynamic || IsDynamicBody(c);
     }
-    return player;
+    return player && dynamic;
 }
 
 void Upgrade(th::Json& components) {
-    bool hasBody = false;
-    bool hasCollider = false;
     for (th::Json& c : components) {
         if (IsComponent(c, "Rigidbody")) {
             // Mass, drag and frozen axes meant something only to a dynamic body.
@@ -38,14 +46,9 @@ void Upgrade(th::Json& components) {
                 body["enabled"] = c["enabled"];
             }
             c = std::move(body);
-            hasBody = true;
         } else if (IsCollider(c)) {
             c["isTrigger"] = true;
-            hasCollider = true;
         }
-    }
-    if (hasCollider && !hasBody) {
-        components.push_back({{"type", "Rigidbody"}, {"isKinematic", true}, {"useGravity", false}});
     }
     components.push_back({{"type", "CarrierGround"}});
 }
@@ -105,7 +108,7 @@ std::string CarrierUpgrade::Apply(th::Json& doc) {
         names += " and " + std::to_string(more) + " more";
     }
     return "the carrier " + names +
-           " is in the first inline form (a Player without CarrierGround); brought up to date as it "
+           " is in the first inline form (a dynamic body, no CarrierGround); brought up to date as it "
            "loads: CarrierGround added, its body kinematic, its colliders triggers. Make it an instance "
            "of templates/carrier.json to keep this warning away";
 }

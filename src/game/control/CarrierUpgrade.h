@@ -6,11 +6,12 @@
 
 namespace game {
 
-/// Brings carriers of the first inline level form up to date as a file loads: a node with a `Player`
-/// and no `CarrierGround` (the form where the carrier was a dynamic body with a solid sphere, shoved by
-/// and shoving its own crowd). Such a carrier gets what the carrier template has: a `CarrierGround`
-/// (added last, so the JSON paths of its other components stay as written), its `Rigidbody` made
-/// kinematic without gravity (one is added when it has none), and its colliders made triggers. Such a
+/// Brings carriers of the first inline level form up to date as a file loads: a node with a `Player`, a
+/// dynamic `Rigidbody` and no `CarrierGround` (the form where the carrier, a dynamic body with a solid
+/// sphere, was shoved by and shoved its own crowd). Such a carrier gets what the carrier template has:
+/// a `CarrierGround` (added last, so the JSON paths of its other components stay as written), its
+/// `Rigidbody` made kinematic without gravity, and its colliders made triggers. A `Player` with no body
+/// or a kinematic one is not of that form and is left as written. Such a
 /// level then plays as one composed from today's templates: the carrier stands on its platform, finds
 /// its first platform by the ground query, and cannot soft-lock the level by never touching one.
 class CarrierUpgrade {

@@ -182,6 +182,9 @@ int LevelRules::Find(const std::string& name) const {
 
 std::vector<glm::vec2> LevelRules::Windows(int from) const {
     std::vector<glm::vec2> windows;
+    if (from < 0 || static_cast<size_t>(from) >= platforms.size()) {
+        return windows;
+    }
     const Platform& p = platforms[static_cast<size_t>(from)];
     for (int n : p.neighbours) {
         const float nan = std::nanf("");

@@ -57,21 +57,24 @@ TEST(CarrierUpgradeTest, AFirstFormCarrierGetsWhatTheCarrierTemplateHasAndNothin
     EXPECT_EQ(level, upgraded);
 }
 
-TEST(CarrierUpgradeTest, CarriersAreFoundAnywhereInTemplatesAndScenesAndABodyIsAddedWhenMissing) {
-    th::Json bare = th::Json::parse(R"({"name": "Bare", "components": [
-        {"type": "Player"}, {"type": "BoxCollider"}]})");
-    th::Json scene = {{"nodes", {{{"name", "Root"}, {"children", {bare}}}}}};
+TEST(CarrierUpgradeTest, FirstFormCarriersAreFoundAnywhereAndOtherPlayersAreLeftAlone) {
+    th::Json first = th::Json::parse(R"({"name": "Deep", "components": [
+        {"type": "Player"}, {"type": "Rigidbody", "isKinematic": false}, {"type": "BoxCollider"}]})");
+    th::Json scene = {{"nodes", {{{"name", "Root"}, {"children", {first}}}}}};
     const std::string said = CarrierUpgrade::Apply(scene);
-    EXPECT_NE(said.find("'Bare' (/nodes/0/children/0)"), std::string::npos) << said;
+    EXPECT_NE(said.find("'Deep' (/nodes/0/children/0)"), std::string::npos) << said;
     const th::Json expected = th::Json::parse(R"([
-        {"type": "Player"}, {"type": "BoxCollider", "isTrigger": true},
-        {"type": "Rigidbody", "isKinematic": true, "useGravity": false}, {"type": "CarrierGround"}])");
+        {"type": "Player"}, {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+        {"type": "BoxCollider", "isTrigger": true}, {"type": "CarrierGround"}])");
     EXPECT_EQ(Components(scene["nodes"][0]["children"][0]), expected);
 
-    // Nodes without a Player, and documents that are not node trees, are left alone.
+    // A Player without a body or with a kinematic one, nodes without a Player, instances and documents
+    // that are not node trees are not of the first form.
     for (const char* text :
-         {R"({"name": "P", "components": [{"type": "Rigidbody", "mass": 3}]})", R"([1, 2])",
-          R"({"nodes": 5})", R"({"name": "T", "template": "templates/carrier.json"})"}) {
+         {R"({"name": "Bare", "components": [{"type": "Player"}, {"type": "BoxCollider"}]})",
+          R"({"name": "K", "components": [{"type": "Player"}, {"type": "Rigidbody", "isKinematic": true}]})",
+          R"({"name": "P", "components": [{"type": "Rigidbody", "mass": 3}]})",
+          R"({"name": "T", "template": "templates/carrier.json"})", R"([1, 2])", R"({"nodes": 5})"}) {
         th::Json doc = th::Json::parse(text);
         const th::Json before = doc;
         EXPECT_EQ(CarrierUpgrade::Apply(doc), "") << text;
