@@ -172,76 +172,46 @@ TEST_F(RulesVersusPlayTest, GeneratedLevelsInBothFormsPlayAsTheRulesSay) {
         int crowd;  ///< of the first-form carrier; a composed one has 10
         std::vector<std::vector<Stop>> rows;
         int bossHp;
-        bool big;  ///< grows the crowd past a few hundred
+        int largest;  ///< the largest crowd any of its routes grows
         std::vector<std::array<float, 3>> bystanders = {};
     };
+    // clang-format off
     // Ladders of two rows of two: each case's four routes cross gates, clashes and capacities.
     const std::vector<Case> cases = {
-        {"one soldier, one point", 10, {{{10, "Sub", 9}, {10, "Sub", 8}}, {{10}, {10, "", 0, 1}}}, 1, false},
-        {"ties with the boss",
-         10,
-         {{{30, "Add", 10}, {30, "Multiply", 2}}, {{30}, {30, "Sub", 1}}},
-         20,
-         false},
-        {"clash arithmetic",
-         10,
-         {{{10, "", 0, 9}, {10, "", 0, 10}}, {{10, "Add", 5}, {10, "", 0, 3}}},
-         5,
-         false},
-        {"the fight allowance",
-         10,
-         {{{10, "Add", 5, 8}, {10, "Add", 20, 8}}, {{10}, {20, "Add", 3}}},
-         6,
-         false},
-        {"exactly full and one more", 10, {{{10}, {9}}, {{12, "Add", 2}, {11, "Add", 2}}}, 12, false},
-        {"a gate to nobody", 10, {{{10, "Sub", 10}, {10, "Multiply", 0}}, {{10, "Add", 3}, {10}}}, 2, false},
-        {"survivors above capacity",
-         10,
-         {{{10, "Add", 2, 1}, {12, "Add", 2, 1}}, {{20}, {20, "", 0, 5}}},
-         3,
-         false},
-        {"a hundred",
-         10,
-         {{{100, "Multiply", 10}, {99, "Multiply", 10}}, {{100, "Sub", 50}, {100, "", 0, 60}}},
-         100,
-         false},
-        {"a first-form crowd of one",
-         1,
-         {{{10, "Add", 1}, {10}}, {{10, "Multiply", 3}, {10, "", 0, 1}}},
-         2,
-         false},
-        // Platforms under the arcs from Start to the first row: below them, in their way (the carrier
-        // passes through one's top), and one nearly as high as the arc's top.
-        {"platforms under the arc",
-         10,
-         {{{10, "Add", 2}, {10, "Sub", 2}}, {{20}, {20, "", 0, 2}}},
-         4,
-         false,
+        {"one soldier, one point", 10, {{{10, "Sub", 9}, {10, "Sub", 8}}, {{10}, {10, "", 0, 1}}}, 1, 10},
+        {"ties with the boss", 10, {{{30, "Add", 10}, {30, "Multiply", 2}}, {{30}, {30, "Sub", 1}}}, 20, 20},
+        {"clash arithmetic", 10, {{{10, "", 0, 9}, {10, "", 0, 10}}, {{10, "Add", 5}, {10, "", 0, 3}}}, 5, 10},
+        {"the fight allowance", 10, {{{10, "Add", 5, 8}, {10, "Add", 20, 8}}, {{10}, {20, "Add", 3}}}, 6, 30},
+        {"exactly full and one more", 10, {{{10}, {9}}, {{12, "Add", 2}, {11, "Add", 2}}}, 12, 12},
+        {"a gate to nobody", 10, {{{10, "Sub", 10}, {10, "Multiply", 0}}, {{10, "Add", 3}, {10}}}, 2, 10},
+        {"survivors above capacity", 10, {{{10, "Add", 2, 1}, {12, "Add", 2, 1}}, {{20}, {20, "", 0, 5}}}, 3, 12},
+        {"a first-form crowd of one", 1, {{{10, "Add", 1}, {10}}, {{10, "Multiply", 3}, {10, "", 0, 1}}}, 2, 10},
+        {"a thousand-point boss", 10, {{{30, "Add", 20}, {30}}, {{30}, {30, "", 0, 4}}}, 1000, 30},
+        {"a hundred", 10, {{{100, "Multiply", 10}, {99, "Multiply", 10}}, {{100, "Sub", 50}, {100, "", 0, 60}}},
+         100, 100},
+        // Platforms under the arcs from Start to the first row and from the first row on: below them, in
+        // the carrier's way (it passes through their tops) and nearly as high as an arc's top.
+        {"platforms under the arc", 10, {{{10, "Add", 2}, {10, "Sub", 2}}, {{20}, {20, "", 0, 2}}}, 4, 12,
          {{-1.75f, 1.0f, 4.0f}, {1.75f, 2.6f, 4.0f}, {0.0f, 3.0f, 4.0f}, {-3.5f, 3.6f, 12.0f}}},
-        {"three hundred against three hundred",
-         10,
-         {{{300, "Multiply", 30}, {300, "Multiply", 29}}, {{300, "Add", 1}, {300}}},
-         300,
-         true},
-        {"a thousand against a thousand",
-         10,
-         {{{1000, "Multiply", 100}, {1000, "Multiply", 50}}, {{1000}, {1000, "Add", 500}}},
-         1000,
-         true},
-        {"past the crowd limit",
-         10,
-         {{{1000, "Multiply", 200}, {1000, "Add", 1000}}, {{1000, "Sub", 999}, {1000, "", 0, 999}}},
-         1,
-         true},
+        {"three hundred against three hundred", 10,
+         {{{300, "Multiply", 30}, {300, "Multiply", 29}}, {{300, "Add", 1}, {300}}}, 300, 301},
+        {"a thousand against a thousand", 10,
+         {{{1000, "Multiply", 100}, {1000, "Multiply", 50}}, {{1000}, {1000, "Add", 500}}}, 1000, 1000},
+        {"past the crowd limit", 10,
+         {{{1000, "Multiply", 200}, {1000, "Add", 1000}}, {{1000, "Sub", 999}, {1000, "", 0, 999}}}, 1, 1000},
     };
-    // Crowds of hundreds cost tens of milliseconds a frame until the crowd model scales; until then
-    // `TIDEHOP_RULES_BIG=1` plays them.
-    const bool big = !kSanitized && std::getenv("TIDEHOP_RULES_BIG") &&
-                     std::string(std::getenv("TIDEHOP_RULES_BIG")) == "1";
+    // clang-format on
+    // Crowds of hundreds cost tens of milliseconds a frame until the crowd model scales: the cases
+    // played are those whose crowds stay within `TIDEHOP_RULES_LARGEST` (default 100; 30 in the
+    // sanitizer pass).
+    int largest = kSanitized ? 30 : 100;
+    if (const char* text = std::getenv("TIDEHOP_RULES_LARGEST")) {
+        largest = std::atoi(text);
+    }
     std::vector<Play> plays;
     int levels = 0;
     for (const Case& c : cases) {
-        if (c.big && !big) {
+        if (c.largest > largest) {
             continue;
         }
         for (bool firstForm : {false, true}) {
