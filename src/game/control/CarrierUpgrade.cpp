@@ -20,8 +20,9 @@ bool IsDynamicBody(const th::Json& c) {
     if (!IsComponent(c, "Rigidbody")) {
         return false;
     }
+    // A mistyped flag is not this form; the loader reports it where the designer wrote it.
     const auto kinematic = c.find("isKinematic");
-    return kinematic == c.end() || !kinematic->is_boolean() || !kinematic->get<bool>();
+    return kinematic == c.end() || (kinematic->is_boolean() && !kinematic->get<bool>());
 }
 
 bool NeedsUpgrade(const th::Json& components) {
