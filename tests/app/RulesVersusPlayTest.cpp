@@ -105,7 +105,7 @@ protected:
         return path;
     }
 
-    /// Plays every route, `jobs` at a time, and expects each to end with the result the rules predict.
+    /// Plays every route, `TestJobs()` at a time, and expects each play to end as the rules predict.
     void ExpectEveryRouteAsTheRulesSay(const std::vector<Play>& plays) {
         std::vector<size_t> failed;
         const std::vector<std::string> texts = ForkPool::Run(
@@ -120,9 +120,13 @@ protected:
                 route += (route.empty() ? "" : ",") + std::to_string(r);
             }
             SCOPED_TRACE(p.level + " route " + route);
-            ASSERT_NE(predicted.result, game::RulesPredictor::Result::None) << "every route is decided";
+            EXPECT_NE(predicted.result, game::RulesPredictor::Result::None) << "every route is decided";
             const nlohmann::json doc = nlohmann::json::parse(texts[i], nullptr, false);
-            ASSERT_TRUE(doc.is_object()) << "the play did not finish";
+            if (!doc.is_object()) {
+                ADD_FAILURE() << "the play did not finish";
+                ++disagreeing;
+                continue;
+            }
             std::vector<std::string> d =
                 RouteCheck::Disagreements(doc.value("played", nlohmann::json()), predicted);
             if (const std::string problem = doc.value("problem", ""); !problem.empty()) {
@@ -151,7 +155,8 @@ TEST_F(RulesVersusPlayTest, EveryRouteOfAFourByFourGridLandsWhereItAims) {
     std::vector<Play> plays = RoutesOf(Write(RulesLevels::Grid(4, 4, 3.5f, 5), "grid"));
     ASSERT_EQ(plays.size(), 256u);
     if (kSanitized) {
-        // The sanitizer pass plays every corner-to-corner route and an eighth of the rest.
+        // The sanitizer pass plays half of the routes through both corner columns and an eighth of the
+        // rest.
         std::vector<Play> some;
         for (size_t i = 0; i < plays.size(); ++i) {
             const std::vector<int>& r = plays[i].route.route;
