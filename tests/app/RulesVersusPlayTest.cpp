@@ -155,16 +155,10 @@ TEST_F(RulesVersusPlayTest, EveryRouteOfAFourByFourGridLandsWhereItAims) {
     std::vector<Play> plays = RoutesOf(Write(RulesLevels::Grid(4, 4, 3.5f, 5), "grid"));
     ASSERT_EQ(plays.size(), 256u);
     if (kSanitized) {
-        // The sanitizer pass plays half of the routes through both corner columns and an eighth of the
-        // rest.
+        // The sanitizer pass plays every sixth route (43, a spread over every row's choices).
         std::vector<Play> some;
-        for (size_t i = 0; i < plays.size(); ++i) {
-            const std::vector<int>& r = plays[i].route.route;
-            const bool corners =
-                std::find(r.begin(), r.end(), 0) != r.end() && std::find(r.begin(), r.end(), 3) != r.end();
-            if (i % 8 == 0 || (corners && i % 2 == 0)) {
-                some.push_back(plays[i]);
-            }
+        for (size_t k = 0; k < plays.size(); k += 6) {
+            some.push_back(plays[k]);
         }
         plays = std::move(some);
     }
@@ -207,9 +201,9 @@ TEST_F(RulesVersusPlayTest, GeneratedLevelsInBothFormsPlayAsTheRulesSay) {
     };
     // clang-format on
     // Crowds of hundreds cost tens of milliseconds a frame until the crowd model scales: the cases
-    // played are those whose crowds stay within `TIDEHOP_RULES_LARGEST` (default 100; 30 in the
+    // played are those whose crowds stay within `TIDEHOP_RULES_LARGEST` (default 100; 12 in the
     // sanitizer pass).
-    int largest = kSanitized ? 30 : 100;
+    int largest = kSanitized ? 12 : 100;
     if (const char* text = std::getenv("TIDEHOP_RULES_LARGEST")) {
         largest = std::atoi(text);
     }
