@@ -61,28 +61,25 @@ th::DocumentUpgrade CarrierUpgrade::Step() {
 }
 
 std::string CarrierUpgrade::Apply(th::Json& doc) {
-    // Every node of the document, walked with a stack (the loaders bound the nesting, not the width).
-    std::vector<std::pair<th::Json*, std::string>> stack;
-    if (doc.is_object() && doc.contains("nodes") && doc["nodes"].is_array()) {
-        for (size_t i = doc["nodes"].size(); i-- > 0;) {
-            stack.emplace_back(&doc["nodes"][i], "/nodes/" + std::to_string(i));
-        }
-    } else {
-        stack.emplace_back(&doc, "");
-    }
+    // Depth first with one frame per level (the loaders bound the nesting, not the width), so a huge
+    // flat file costs one pass and no more memory than its depth.
+    struct Frame {
+        th::Json* nodes;
+        size_t next;
+        std::string prefix;  ///< the JSON path of `nodes`, with a trailing '/'
+    };
+    std::vector<Frame> frames;
     std::vector<std::string> upgraded;
     size_t more = 0;
-    while (!stack.empty()) {
-        auto [node, path] = stack.back();
-        stack.pop_back();
-        if (!node->is_object()) {
-            continue;
+    const auto visit = [&](th::Json& node, const std::string& path) {
+        if (!node.is_object()) {
+            return;
         }
-        if (auto it = node->find("components"); it != node->end() && it->is_array() && NeedsUpgrade(*it)) {
+        if (auto it = node.find("components"); it != node.end() && it->is_array() && NeedsUpgrade(*it)) {
             Upgrade(*it);
-            const auto name = node->find("name");
+            const auto name = node.find("name");
             const std::string shown = "'" +
-                                      (name != node->end() && name->is_string()
+                                      (name != node.end() && name->is_string()
                                            ? th::JsonBounds::ExcerptText(name->get<std::string>())
                                            : std::string("?")) +
                                       "' (" + th::JsonBounds::ShortPath(path.empty() ? "/" : path) + ")";
@@ -92,11 +89,25 @@ std::string CarrierUpgrade::Apply(th::Json& doc) {
                 ++more;
             }
         }
-        if (auto it = node->find("children"); it != node->end() && it->is_array()) {
-            for (size_t i = it->size(); i-- > 0;) {
-                stack.emplace_back(&(*it)[i], path + "/children/" + std::to_string(i));
-            }
+        if (auto it = node.find("children"); it != node.end() && it->is_array() && !it->empty()) {
+            frames.push_back({&*it, 0, path + "/children/"});
         }
+    };
+    if (doc.is_object() && doc.contains("nodes") && doc["nodes"].is_array()) {
+        frames.push_back({&doc["nodes"], 0, "/nodes/"});
+    } else {
+        visit(doc, "");
+    }
+    while (!frames.empty()) {
+        Frame& top = frames.back();
+        if (top.next >= top.nodes->size()) {
+            frames.pop_back();
+            continue;
+        }
+        const size_t index = top.next++;
+        th::Json& node = (*top.nodes)[index];
+        const std::string path = top.prefix + std::to_string(index);
+        visit(node, path);  // may push a frame: `top` is not used after this
     }
     if (upgraded.empty()) {
         return "";
