@@ -123,7 +123,8 @@ void TemplateLoader::ParseTree(const Json& top, const std::string& topPath, int 
             if (!tooManyNodes_) {
                 tooManyNodes_ = true;
                 Error(
-                    o.parent < 0 ? topPath : JsonPathOf(o.parent),
+                    o.parent < 0 ? topPath
+                                 : JsonPathOf(o.parent) + "/children/" + std::to_string(o.childIndex),
                     "the document has more than " + std::to_string(TemplateInstancer::kMaxNodes) + " nodes");
             }
             return;
