@@ -396,7 +396,9 @@ void Scene::FreeSubtrees(const std::vector<Node*>& tops) {
             std::erase_if(parent->children_, [](const Transform* t) { return t->GetNode().freeing_; });
         }
     }
-    for (Node* node : freed) {
+    // Children before their parents, as a subtree is taken down.
+    for (auto it = freed.rbegin(); it != freed.rend(); ++it) {
+        Node* node = *it;
         node->components_.clear();
         node->transform_.parent_ = nullptr;
         // Swap-remove from storage; the moved node learns its new index.
