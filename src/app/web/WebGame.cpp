@@ -60,14 +60,15 @@ const char* StateName(game::GameState::StatrList s) {
     return "None";
 }
 
-/// Asks the page to copy the saves folder to the browser's persistent storage (asynchronous; the page
-/// reports a refusal once).
-void PersistSaves() {
-    EM_ASM({
-        if (Module["tidehopPersist"]) {
-            Module["tidehopPersist"]();
-        }
-    });
+/// Asks the page to copy the prefs file `file` to the browser's storage (it reports a refusal once).
+void PersistSaves(const std::string& file) {
+    EM_ASM(
+        {
+            if (Module["tidehopPersist"]) {
+                Module["tidehopPersist"](UTF8ToString($0));
+            }
+        },
+        file.c_str());
 }
 
 }  // namespace
@@ -101,7 +102,7 @@ bool WebGame::Start(glm::ivec2 size, const std::string& assets, const std::strin
     }
     services_ = std::make_unique<AppServices>(dataDir);
     if (auto* prefs = dynamic_cast<th::FilePrefs*>(&th::Services::GetPrefs())) {
-        prefs->SetPersistHook(&PersistSaves);
+        prefs->SetPersistHook([file = prefs->File().string()] { PersistSaves(file); });
     }
     // The browser lets sound play only after the player's first touch; the page resumes the audio
     // context then, and until then the mixer plays into a suspended context.

@@ -20,7 +20,7 @@ class AppServices;
 class WindowSession;
 
 /// The game in a browser page: the window session on the page's canvas, the platform services with
-/// progress in `dataDir` (a folder the page mirrors to the browser's persistent storage), sound, and the
+/// progress in `dataDir` (the page copies its prefs file to the browser's persistent storage), sound, and the
 /// shipped scene. The page calls `Frame` once per animation frame; it never blocks.
 ///
 /// Hidden (the tab in the background, the phone locked) the game stops whole: no frames, no sound,
