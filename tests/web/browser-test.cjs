@@ -163,6 +163,47 @@ async function main() {
         await page.goto(address);
         const again = await waitFor(page, "the first frame", () => window.tidehop && window.tidehop.firstFrameMs &&
                                     window.tidehop.firstFrameMs(), null, 5000);
+        await context.close();
+
+        // A wide screen at twice the pixel density: the portrait view centred with side bars, drawn at
+        // device pixels, and following a resize.
+        const desk = await browser.newContext({viewport: {width: 1280, height: 720}, deviceScaleFactor: 2});
+        const deskPage = await desk.newPage();
+        deskPage.on("console", (m) => m.type() === "error" && errors.push(m.text()));
+        deskPage.on("pageerror", (e) => errors.push(String(e)));
+        await deskPage.goto(address);
+        await waitFor(deskPage, "the first frame", () => window.tidehop && window.tidehop.firstFrameMs &&
+                      window.tidehop.firstFrameMs(), null, 10000);
+        const view = () => deskPage.evaluate(() => {
+            const c = document.getElementById("canvas"), r = c.getBoundingClientRect();
+            return {x: r.x, w: r.width, h: r.height, pixels: c.width, pixelRows: c.height};
+        });
+        const wide = await view();
+        check("a wide screen shows the portrait view centred, at device pixels",
+              wide.h === 720 && wide.w === 405 && Math.abs(wide.x - (1280 - 405) / 2) <= 1 && wide.pixels === 810 &&
+              wide.pixelRows === 1440, JSON.stringify(wide));
+        await deskPage.screenshot({path: path.join(shotDir, "desktop.png")});
+        await deskPage.setViewportSize({width: 360, height: 640});
+        await sleep(500);
+        const turned = await view();
+        check("the view follows a resize", turned.w === 360 && turned.h === 640 && turned.pixels === 720,
+              JSON.stringify(turned));
+        await desk.close();
+
+        // No WebGL 2: a plain message instead of the game.
+        const old = await browser.newContext({viewport: {width: 450, height: 800}});
+        const oldPage = await old.newPage();
+        await oldPage.addInitScript(() => {
+            const get = HTMLCanvasElement.prototype.getContext;
+            HTMLCanvasElement.prototype.getContext = function (type, ...rest) {
+                return type === "webgl2" ? null : get.call(this, type, ...rest);
+            };
+        });
+        await oldPage.goto(address);
+        const text = await oldPage.locator("#message").textContent();
+        check("a browser without WebGL 2 gets a clear message", /WebGL 2/.test(text), text);
+        await old.close();
+
         console.log(`FIGURE first_frame_ms=${Math.round(firstFrame)} first_frame_again_ms=${Math.round(again)} ` +
                     `fps_10=${fps[10].toFixed(1)} fps_300=${fps[300].toFixed(1)}`);
     } catch (e) {
