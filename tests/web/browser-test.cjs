@@ -72,12 +72,13 @@ async function main() {
                "--disable-component-update", "--disable-sync", "--no-first-run", "--disable-quic",
                "--autoplay-policy=no-user-gesture-required"],
     });
-    const errors = [];
+    const errors = [], warnings = [];
     try {
         const context = await browser.newContext({viewport: {width: 450, height: 800}, deviceScaleFactor: 1,
                                                   hasTouch: true, isMobile: true});
         const page = await context.newPage();
         page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
+        page.on("console", (m) => m.type() === "warning" && warnings.push(m.text()));
         page.on("pageerror", (e) => errors.push(String(e)));
         const cdp = await context.newCDPSession(page);
         const touch = (type, x, y) =>
@@ -89,7 +90,9 @@ async function main() {
         await page.goto(address);
         const firstFrame = await waitFor(page, "the first frame", () => window.tidehop &&
                                          window.tidehop.firstFrameMs && window.tidehop.firstFrameMs(), null, 5000);
-        check("first frame drawn within 5 s", firstFrame <= 5000, `${Math.round(firstFrame)} ms from navigation`);
+        const startedMs = await page.evaluate(() => window.tidehop.startedMs());
+        check("first frame drawn within 5 s", firstFrame <= 5000,
+              `${Math.round(firstFrame)} ms from navigation (game started at ${Math.round(startedMs)} ms)`);
         const box = await canvasBox();
         const mid = {x: box.x + box.width / 2, y: box.y + box.height / 2};
         check("portrait view fills the phone's screen", box.width === 450 && box.height === 800,
@@ -210,6 +213,7 @@ async function main() {
         check("the browser run", false, e.message);
     } finally {
         check("no console error", errors.length === 0, errors.slice(0, 5).join(" | "));
+        for (const w of new Set(warnings)) console.log(`NOTE console warning: ${w}`);
         await browser.close();
         server.kill();
     }

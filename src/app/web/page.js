@@ -81,7 +81,7 @@
         }
     });
 
-    var firstFrameAt = null;
+    var firstFrameAt = null, startedAt = null;
     window.tidehop = {
         /// {level, coins, state, crowd}: the saved level index and coins, the game state and the crowd.
         state: function () {
@@ -99,6 +99,8 @@
         setCrowd: function (count) { return started && Module._tidehop_set_crowd(count | 0) === 1; },
         /// Milliseconds from navigation to the first drawn frame, or null before it.
         firstFrameMs: function () { return firstFrameAt; },
+        /// Milliseconds from navigation to the game's start (scene loaded, before its first frame).
+        startedMs: function () { return startedAt; },
         /// Frames drawn so far.
         frames: function () { return frameCount; },
     };
@@ -121,6 +123,7 @@
         },
         tidehopStarted: function () {
             started = true;
+            startedAt = performance.now();
             status.classList.add("hidden");
             layout();
             visibility();
