@@ -144,6 +144,22 @@ async function main() {
               `before ${JSON.stringify(saved)}, after ${JSON.stringify(reloaded)}`);
         await waitFor(page, "a frame after the reload", () => window.tidehop.firstFrameMs(), null, 5000);
 
+        // Hidden, the game runs no frames; shown again, it goes on.
+        const setHidden = (hidden) => page.evaluate((h) => {
+            Object.defineProperty(document, "hidden", {configurable: true, get: () => h});
+            Object.defineProperty(document, "visibilityState", {configurable: true, get: () => h ? "hidden" : "visible"});
+            document.dispatchEvent(new Event("visibilitychange"));
+        }, hidden);
+        await setHidden(true);
+        const hiddenAt = await page.evaluate(() => window.tidehop.frames());
+        await sleep(1000);
+        const hiddenAfter = await page.evaluate(() => window.tidehop.frames());
+        await setHidden(false);
+        await sleep(500);
+        const shownAfter = await page.evaluate(() => window.tidehop.frames());
+        check("a hidden page runs no frames and goes on when shown", hiddenAfter === hiddenAt && shownAfter > hiddenAfter,
+              `frames ${hiddenAt} -> ${hiddenAfter} hidden, ${shownAfter} shown`);
+
         // Frame rate with 10 and with 300 soldiers, each over 4 s once the crowd has settled.
         const fps = {};
         for (const soldiers of [10, 300]) {

@@ -132,9 +132,9 @@ bool WebGame::Start(glm::ivec2 size, const std::string& assets, const std::strin
     return true;
 }
 
-void WebGame::Frame() {
+bool WebGame::Frame() {
     if (!scene_ || hidden_) {
-        return;
+        return false;
     }
     session_->SyncScreenSize();
     const uint64_t now = SDL_GetPerformanceCounter();
@@ -142,6 +142,8 @@ void WebGame::Frame() {
     last_ = now;
     scene_->RunFrame(dt);
     session_->Swap();
+    ++frames_;
+    return true;
 }
 
 void WebGame::SetHidden(bool hidden) {

@@ -35,7 +35,10 @@ public:
     /// Opens the canvas at `size` CSS pixels and loads the scene; false with the reason on `err`.
     bool Start(glm::ivec2 size, const std::string& assets, const std::string& dataDir, std::ostream& err);
     /// One frame of real elapsed time (clamped by the scene), drawn and shown; nothing while hidden.
-    void Frame();
+    /// True when a frame ran.
+    bool Frame();
+    /// Frames run so far.
+    long long FramesRun() const { return frames_; }
     /// The page turned hidden (true) or visible again (false).
     void SetHidden(bool hidden);
     /// The canvas's new size in CSS pixels (the drawable follows at the device's pixel ratio).
@@ -64,6 +67,7 @@ private:
     std::unique_ptr<th::TemplateLibrary> library_;
     std::unique_ptr<th::Scene> scene_;
     uint64_t last_ = 0;
+    long long frames_ = 0;
     bool hidden_ = false;
 };
 

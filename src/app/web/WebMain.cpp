@@ -18,7 +18,13 @@ app::WebGame* game = nullptr;
 std::string reply;
 
 void RunFrame(void*) {
-    game->Frame();
+    if (game->Frame() && game->FramesRun() == 1) {
+        EM_ASM({
+            if (Module["tidehopFirstFrame"]) {
+                Module["tidehopFirstFrame"]();
+            }
+        });
+    }
 }
 
 }  // namespace
@@ -41,6 +47,11 @@ EMSCRIPTEN_KEEPALIVE const char* tidehop_aim(int index) {
 EMSCRIPTEN_KEEPALIVE const char* tidehop_buttons() {
     reply = game ? game->ButtonsJson() : std::string("[]");
     return reply.c_str();
+}
+
+/// Frames the game has run (none while the page is hidden).
+EMSCRIPTEN_KEEPALIVE double tidehop_frames() {
+    return game ? static_cast<double>(game->FramesRun()) : 0.0;
 }
 
 EMSCRIPTEN_KEEPALIVE int tidehop_set_crowd(int count) {

@@ -101,17 +101,9 @@
         firstFrameMs: function () { return firstFrameAt; },
         /// Milliseconds from navigation to the game's start (scene loaded, before its first frame).
         startedMs: function () { return startedAt; },
-        /// Frames drawn so far.
-        frames: function () { return frameCount; },
+        /// Frames the game has run so far (none while the page is hidden).
+        frames: function () { return started ? Module._tidehop_frames() : 0; },
     };
-    var frameCount = 0;
-    function countFrames() {
-        frameCount++;
-        if (firstFrameAt === null) {
-            firstFrameAt = performance.now();
-        }
-        requestAnimationFrame(countFrames);
-    }
 
     window.Module = {
         canvas: canvas,
@@ -127,8 +119,9 @@
             status.classList.add("hidden");
             layout();
             visibility();
-            // Registered after the game's main loop: each call runs once that frame was drawn.
-            requestAnimationFrame(function () { requestAnimationFrame(countFrames); });
+        },
+        tidehopFirstFrame: function () {
+            firstFrameAt = performance.now();
         },
         tidehopFailed: function () {
             show("Tidehop could not start (see the browser console).");
