@@ -209,6 +209,36 @@ async function main() {
               JSON.stringify(turned));
         await desk.close();
 
+        // A storage that refuses every write: one console warning, and the game plays on from memory.
+        const full = await browser.newContext({viewport: {width: 450, height: 800}, hasTouch: true});
+        const fullPage = await full.newPage();
+        const fullWarnings = [];
+        fullPage.on("console", (m) => m.type() === "error" && errors.push(m.text()));
+        fullPage.on("console", (m) => m.type() === "warning" && fullWarnings.push(m.text()));
+        fullPage.on("pageerror", (e) => errors.push(String(e)));
+        await fullPage.addInitScript(() => {
+            Storage.prototype.setItem = function () {
+                throw new DOMException("the quota has been exceeded", "QuotaExceededError");
+            };
+        });
+        await fullPage.goto(address);
+        await waitFor(fullPage, "the first frame", () => window.tidehop && window.tidehop.firstFrameMs &&
+                      window.tidehop.firstFrameMs(), null, 10000);
+        // The vibration switch is a saved setting: each tap is a commit the storage refuses.
+        for (let i = 0; i < 2; ++i) {
+            const vib = await waitFor(fullPage, "the vibration button", () =>
+                window.tidehop.buttons().find((b) => b.name === "Hud/VibBtn") || null, null, 5000);
+            await fullPage.mouse.click(vib.x, vib.y);
+            await sleep(300);
+        }
+        const framesBefore = await fullPage.evaluate(() => window.tidehop.frames());
+        await sleep(500);
+        const framesAfter = await fullPage.evaluate(() => window.tidehop.frames());
+        const refusals = fullWarnings.filter((w) => w.includes("refused to store")).length;
+        check("a storage that refuses writes gives one warning and the game plays on",
+              refusals === 1 && framesAfter > framesBefore, `${refusals} warnings, frames ${framesBefore} -> ${framesAfter}`);
+        await full.close();
+
         // No WebGL 2: a plain message instead of the game.
         const old = await browser.newContext({viewport: {width: 450, height: 800}});
         const oldPage = await old.newPage();

@@ -75,6 +75,8 @@
         }
     }
     document.addEventListener("visibilitychange", visibility);
+    // Back from the browser's page cache, the page may be shown without a visibility change.
+    window.addEventListener("pageshow", visibility);
     window.addEventListener("pagehide", function () {
         if (started) {
             Module._tidehop_set_hidden(1);
