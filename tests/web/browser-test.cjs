@@ -203,7 +203,9 @@ async function main() {
               wide.pixelRows === 1440, JSON.stringify(wide));
         await deskPage.screenshot({path: path.join(shotDir, "desktop.png")});
         await deskPage.setViewportSize({width: 360, height: 640});
-        await sleep(500);
+        // A loaded machine may take a few frames to deliver the resize.
+        await deskPage.waitForFunction(() => document.getElementById("canvas").width === 720, null,
+                                       {timeout: 5000, polling: 50}).catch(() => {});
         const turned = await view();
         check("the view follows a resize", turned.w === 360 && turned.h === 640 && turned.pixels === 720,
               JSON.stringify(turned));
