@@ -85,6 +85,12 @@ async function main() {
             cdp.send("Input.dispatchTouchEvent", {type, touchPoints: type === "touchEnd" ? [] : [{x, y}]});
         const canvasBox = async () => page.locator("#canvas").boundingBox();
         const state = () => page.evaluate(() => window.tidehop.state());
+        // The game reads the finger once a frame: each step of a gesture must reach its own frames,
+        // however slowly the machine draws them.
+        const nextFrames = async (count) => {
+            const from = await page.evaluate(() => window.tidehop.frames());
+            await waitFor(page, `${count} frames`, ([f, c]) => window.tidehop.frames() >= f + c, [from, count], 5000);
+        };
 
         // Loading: the first frame within 5 s of navigation.
         await page.goto(address);
@@ -100,7 +106,7 @@ async function main() {
 
         // A tap starts the level.
         await touch("touchStart", mid.x, mid.y);
-        await sleep(80);
+        await nextFrames(2);
         await touch("touchEnd");
         await waitFor(page, "the game state Start", () => window.tidehop.state().state === "Start", null, 5000);
         check("a tap on the guide page starts the level", true);
@@ -111,13 +117,13 @@ async function main() {
             const aim = await waitFor(page, "the player able to aim", (i) => window.tidehop.aim(i), neighbour, 15000);
             await touch("touchStart", mid.x, mid.y);
             for (let step = 1; step <= 4; ++step) {
-                await sleep(40);
+                await nextFrames(1);
                 await touch("touchMove", mid.x + aim.dx * step / 4, mid.y + aim.dy * step / 4);
             }
             if (aimed === 0) {
                 await page.screenshot({path: path.join(shotDir, "aiming.png")});
             }
-            await sleep(80);
+            await nextFrames(2);
             await touch("touchEnd");
             // In the air the player cannot aim.
             await waitFor(page, "the carrier's jump", () => window.tidehop.aim(0) === null, null, 2000);
@@ -131,7 +137,7 @@ async function main() {
         check("the guide level is won by touch", won.crowd > 0, JSON.stringify(won));
         await page.screenshot({path: path.join(shotDir, "won.png")});
         await touch("touchStart", box.x + next.x, box.y + next.y);
-        await sleep(80);
+        await nextFrames(2);
         await touch("touchEnd");
         await waitFor(page, "the next level saved", () => window.tidehop.state().level === 1, null, 5000);
         const saved = await state();
@@ -155,8 +161,8 @@ async function main() {
         await sleep(1000);
         const hiddenAfter = await page.evaluate(() => window.tidehop.frames());
         await setHidden(false);
-        await sleep(500);
-        const shownAfter = await page.evaluate(() => window.tidehop.frames());
+        const shownAfter = await waitFor(page, "frames after showing the page", (n) =>
+            window.tidehop.frames() > n && window.tidehop.frames(), hiddenAfter, 5000).catch(() => hiddenAfter);
         check("a hidden page runs no frames and goes on when shown", hiddenAfter === hiddenAt && shownAfter > hiddenAfter,
               `frames ${hiddenAt} -> ${hiddenAfter} hidden, ${shownAfter} shown`);
 
@@ -233,12 +239,15 @@ async function main() {
             await fullPage.mouse.click(vib.x, vib.y);
             await sleep(300);
         }
+        const refusals = () => fullWarnings.filter((w) => w.includes("refused to store")).length;
+        for (let waited = 0; refusals() === 0 && waited < 5000; waited += 100) {
+            await sleep(100);
+        }
         const framesBefore = await fullPage.evaluate(() => window.tidehop.frames());
-        await sleep(500);
-        const framesAfter = await fullPage.evaluate(() => window.tidehop.frames());
-        const refusals = fullWarnings.filter((w) => w.includes("refused to store")).length;
+        const framesAfter = await waitFor(fullPage, "frames after the refusals", (n) =>
+            window.tidehop.frames() > n && window.tidehop.frames(), framesBefore, 5000).catch(() => framesBefore);
         check("a storage that refuses writes gives one warning and the game plays on",
-              refusals === 1 && framesAfter > framesBefore, `${refusals} warnings, frames ${framesBefore} -> ${framesAfter}`);
+              refusals() === 1 && framesAfter > framesBefore, `${refusals()} warnings, frames ${framesBefore} -> ${framesAfter}`);
         await full.close();
 
         // No WebGL 2: a plain message instead of the game.
