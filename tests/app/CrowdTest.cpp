@@ -19,6 +19,7 @@
 #include "game/platforms/Platform.h"
 #include "game/troops/People.h"
 #include "game/troops/PeopleTroops.h"
+#include "support/TempDir.h"
 
 namespace app::testing {
 namespace {
@@ -28,10 +29,8 @@ const std::string kAssets = TIDEHOP_TEST_ASSETS_DIR;
 class CrowdTest : public ::testing::Test {
 protected:
     std::string Level(const CrowdLevels::Layout& layout) {
-        const std::string path = ::testing::TempDir() + "crowd_" +
-                                 std::to_string(reinterpret_cast<uintptr_t>(this)) + "_" +
-                                 std::to_string(levels_++) + ".json";
-        return CrowdLevels(kAssets).Write(layout, path);
+        return CrowdLevels(kAssets).Write(layout,
+                                          (dir_ / ("crowd_" + std::to_string(levels_++) + ".json")).string());
     }
 
     static PlaytestDriver::Settings Route(std::vector<int> route, double waitSeconds = 3.0) {
@@ -42,6 +41,7 @@ protected:
         return s;
     }
 
+    th::test::TempDir dir_;
     int levels_ = 0;
 };
 
