@@ -124,6 +124,7 @@ void BM_CrowdScaling(benchmark::State& state) {
     }
     double walk[3] = {0, 0, 0};
     double stand[3] = {0, 0, 0};
+    bool settled[3] = {true, true, true};
     int rounds = 0;
     for (auto _ : state) {
         for (size_t i = 0; i < crowds.size(); ++i) {
@@ -133,7 +134,11 @@ void BM_CrowdScaling(benchmark::State& state) {
             double t = ThreadSeconds();
             c.scene->RunFrames(30);  // walking for the whole half second
             walk[i] += (ThreadSeconds() - t) / 30.0;
-            c.scene->RunFrames(60 * 6);  // the order has ended and the crowd has come to rest
+            // The order has ended; the crowd comes to rest (a packed crowd takes a few seconds).
+            for (int f = 0; f < 60 * 30 && !c.troops->GetFormation().Settled(); ++f) {
+                c.scene->RunFrames(1);
+            }
+            settled[i] = settled[i] && c.troops->GetFormation().Settled();
             t = ThreadSeconds();
             c.scene->RunFrames(60);
             stand[i] += (ThreadSeconds() - t) / 60.0;
@@ -145,6 +150,7 @@ void BM_CrowdScaling(benchmark::State& state) {
         state.counters["walk_ms_" + n] = walk[i] / rounds * 1e3;
         state.counters["stand_ms_" + n] = stand[i] / rounds * 1e3;
     }
+    state.counters["all_came_to_rest"] = settled[0] && settled[1] && settled[2];
     state.counters["walk_2000_over_1000"] = walk[2] / walk[1];
     state.counters["walk_1000_over_300"] = walk[1] / walk[0];
     state.counters["stand_2000_over_1000"] = stand[2] / stand[1];

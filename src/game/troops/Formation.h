@@ -62,6 +62,8 @@ public:
     /// True when some soldier placed by the last step stands within `reach` m (horizontally) of
     /// `centre`.
     bool AnyWithin(const glm::vec3& centre, float reach) const;
+    /// True when the last step moved nobody and nobody walks: the group has come to rest.
+    bool Settled() const { return _settled; }
     /// m: the largest foot radius among the soldiers the last step placed.
     float FootRadius() const { return _footRadius; }
 
