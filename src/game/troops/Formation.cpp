@@ -80,6 +80,13 @@ float Formation::SurfaceAboveParent(const Footing& footing) const {
     return footing.SurfaceHeight() - (parent ? parent->Position().y : 0.0f);
 }
 
+void Formation::Remember(const Footing& footing) {
+    _surfaceAbove = SurfaceAboveParent(footing);
+    _footingValid = footing.Valid();
+    _footingCentre = footing.Centre();
+    _footingRadius = footing.Radius();
+}
+
 bool Formation::StillSettled(const std::vector<th::Ref<People>>& soldiers, const Footing& footing) const {
     size_t k = 0;
     for (const th::Ref<People>& ref : soldiers) {
@@ -93,7 +100,8 @@ bool Formation::StillSettled(const std::vector<th::Ref<People>>& soldiers, const
         }
         ++k;
     }
-    return k == _soldiers.size() && SurfaceAboveParent(footing) == _surfaceAbove;
+    return k == _soldiers.size() && footing.Valid() == _footingValid && footing.Centre() == _footingCentre &&
+           footing.Radius() == _footingRadius && SurfaceAboveParent(footing) == _surfaceAbove;
 }
 
 void Formation::Step(const std::vector<th::Ref<People>>& soldiers, const Footing& footing, float dt) {
@@ -137,8 +145,8 @@ void Formation::Run(const std::vector<th::Ref<People>>& soldiers, const Footing&
     }
     if (_soldiers.empty()) {
         _versions.clear();
-        _surfaceAbove = 0.0f;
         _settled = true;
+        Remember(footing);
         return;
     }
     if (footRadius <= 0.0f) {
@@ -193,7 +201,7 @@ void Formation::Run(const std::vector<th::Ref<People>>& soldiers, const Footing&
         _versions.push_back(t.Version());
     }
     _settled = still;
-    _surfaceAbove = SurfaceAboveParent(footing);
+    Remember(footing);
 }
 
 size_t Formation::CellOf(const glm::vec3& p, int32_t layer, float spacing) const {

@@ -32,7 +32,7 @@ class People;
 /// only keep apart.
 ///
 /// A group that stood still in its last step and has not been touched since (no order, no soldier moved,
-/// joined or left, the same surface under it) costs one look at each soldier per step.
+/// joined or left, the same footing and surface under it) costs one look at each soldier per step.
 ///
 /// Dead, carried, switched-off and missing soldiers are left alone. The same list and positions give the
 /// same result (list order decides every tie). Steps allocate nothing once `Reserve` has room for the
@@ -71,6 +71,7 @@ private:
     void Run(const std::vector<th::Ref<People>>& soldiers, const Footing& footing, float dt, bool separate);
     bool StillSettled(const std::vector<th::Ref<People>>& soldiers, const Footing& footing) const;
     float SurfaceAboveParent(const Footing& footing) const;
+    void Remember(const Footing& footing);
     void Separate(float spacing);
     void StandOnSupports(float surface, float spacing);
     void BuildGrid(float spacing);
@@ -80,7 +81,11 @@ private:
     // True when the last step moved nobody and nobody walks: the next step is skipped while every
     // soldier, the list and the surface under the group stay as they were.
     bool _settled = false;
-    float _surfaceAbove = 0.0f;       // m from the soldiers' parent up to the surface, at the last step
+    // The footing of the last step: how high its surface stood over the soldiers' parent, and its disc.
+    float _surfaceAbove = 0.0f;
+    bool _footingValid = false;
+    glm::vec2 _footingCentre{0.0f};
+    float _footingRadius = 0.0f;
     std::vector<unsigned> _versions;  // each placed soldier's transform version after the last step
     std::vector<People*> _soldiers;
     std::vector<glm::vec3> _positions;

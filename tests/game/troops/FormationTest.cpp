@@ -24,12 +24,12 @@ constexpr float kFoot = 0.15f;    // the template soldier's radius
 class FormationTest : public TroopsFixture {
 protected:
     /// A round platform as levels have them: its node at the top of a cylinder of height 1.
-    th::Node* MakeRound(const glm::vec3& top) {
+    th::Node* MakeRound(const glm::vec3& top, float radius = kRadius) {
         th::Node* round = scene.CreateNode("Round");
         round->SetTag("Platform");
         round->GetTransform().SetPosition(top);
         auto* cylinder = round->AddComponent<th::CylinderCollider>();
-        cylinder->SetRadius(kRadius);
+        cylinder->SetRadius(radius);
         cylinder->SetHeight(1.0f);
         cylinder->SetCenter(glm::vec3(0.0f, -0.5f, 0.0f));
         return round;
@@ -140,6 +140,28 @@ TEST_F(FormationTest, FeetFollowAMovingSurfaceAndTheSameCrowdStandsTheSameWay) {
         scene.Destroy(round);
         scene.RunFrames(1);
     }
+}
+
+// A crowd at rest that rides to a smaller platform stands inside the new rim, packed in layers there.
+TEST_F(FormationTest, ACrowdAtRestThatLandsOnASmallerPlatformFitsItsRim) {
+    th::Node* wide = MakeRound(glm::vec3(0.0f, kTopY, 0.0f), 2.5f);
+    PeopleTroops* troop = GrowOn(wide, 60);
+    RunSeconds(3.0);
+    ASSERT_TRUE(troop->GetFormation().Settled());
+    th::Node* small = MakeRound(glm::vec3(10.0f, kTopY, 0.0f), 0.8f);
+    troop->SetRiding(true);
+    troop->GetTransform().SetPosition(glm::vec3(10.0f, kTopY, 0.0f));
+    scene.RunFrames(1);
+    troop->SetFooting(Footing::Of(*small));
+    troop->SetRiding(false);
+    RunSeconds(1.0);
+    float highest = 0.0f;
+    for (const auto& p : troop->peoples) {
+        const glm::vec3 at = p->GetTransform().Position();
+        EXPECT_LE(glm::length(glm::vec2(at.x - 10.0f, at.z)), 0.8f - kFoot + 1e-4f);
+        highest = std::max(highest, at.y - kTopY);
+    }
+    EXPECT_GE(highest, Formation::kLayerHeight) << "60 soldiers do not fit one layer of a small top";
 }
 
 }  // namespace
