@@ -274,9 +274,16 @@ void PlaytestDriver::Observe() {
         return;
     }
     if (!sawBoss_) {
-        if (game::Boss* boss = scene_.FindFirst<game::Boss>()) {
-            boss_ = th::Ref<game::Boss>(boss);
-            sawBoss_ = true;
+        // A level without a boss would otherwise search every node of the scene (a whole crowd) each
+        // frame; a boss appears with its level, long before its fight.
+        if (bossSearchWait_ > 0) {
+            --bossSearchWait_;
+        } else {
+            bossSearchWait_ = kBossSearchFrames;
+            if (game::Boss* boss = scene_.FindFirst<game::Boss>()) {
+                boss_ = th::Ref<game::Boss>(boss);
+                sawBoss_ = true;
+            }
         }
     } else if (game::Boss* boss = boss_.Get()) {
         report_.bossHp = boss->hp;

@@ -120,6 +120,8 @@ private:
     th::Ref<game::BasePlatform> lastPlatform_;
     th::Ref<game::Boss> boss_;
     bool sawBoss_ = false;
+    static constexpr int kBossSearchFrames = 30;
+    int bossSearchWait_ = 0;  // frames until the next search for the level's boss
     int32_t coinsAtStart_ = 0;
     std::string routeProblem_;
     bool levelMissing_ = false;

@@ -26,6 +26,8 @@ public:
         int gateValue = 0;
         bool boss = false;  ///< a boss platform after the target
         int bossHp = 10;
+        /// Capacity of a plain platform "Next" after the target (before the boss, if any); 0 for none.
+        int nextCapacity = 0;
     };
 
     /// Writes the level to `path` and returns the path.
@@ -38,9 +40,11 @@ public:
         auto& children = level["children"];
 
         nlohmann::json start = Platform("Start", layout.startY, layout.startCapacity, {"@Target"});
+        const nlohmann::json afterNext =
+            layout.boss ? nlohmann::json::array({"@BossPlatform"}) : nlohmann::json::array();
         nlohmann::json target =
             Platform("Target", layout.targetY, layout.targetCapacity,
-                     layout.boss ? nlohmann::json::array({"@BossPlatform"}) : nlohmann::json::array());
+                     layout.nextCapacity > 0 ? nlohmann::json::array({"@Next"}) : afterNext);
         target["position"][2] = 8.0f;
         if (layout.enemies > 0) {
             target["children"].push_back(Enemies(layout.enemies));
@@ -61,6 +65,11 @@ public:
         }
         children.push_back(start);
         children.push_back(target);
+        if (layout.nextCapacity > 0) {
+            nlohmann::json next = Platform("Next", layout.targetY, layout.nextCapacity, afterNext);
+            next["position"][2] = 15.0f;
+            children.push_back(next);
+        }
         if (layout.boss) {
             nlohmann::json boss = Template("boss_platform.json");
             Rebase(boss, "BossPlatform");

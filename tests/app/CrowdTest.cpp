@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "CrowdLevels.h"
@@ -18,6 +19,7 @@
 #include "game/platforms/Platform.h"
 #include "game/troops/People.h"
 #include "game/troops/PeopleTroops.h"
+#include "support/TempDir.h"
 
 namespace app::testing {
 namespace {
@@ -27,10 +29,8 @@ const std::string kAssets = TIDEHOP_TEST_ASSETS_DIR;
 class CrowdTest : public ::testing::Test {
 protected:
     std::string Level(const CrowdLevels::Layout& layout) {
-        const std::string path = ::testing::TempDir() + "crowd_" +
-                                 std::to_string(reinterpret_cast<uintptr_t>(this)) + "_" +
-                                 std::to_string(levels_++) + ".json";
-        return CrowdLevels(kAssets).Write(layout, path);
+        return CrowdLevels(kAssets).Write(layout,
+                                          (dir_ / ("crowd_" + std::to_string(levels_++) + ".json")).string());
     }
 
     static PlaytestDriver::Settings Route(std::vector<int> route, double waitSeconds = 3.0) {
@@ -41,10 +41,14 @@ protected:
         return s;
     }
 
+    th::test::TempDir dir_;
     int levels_ = 0;
 };
 
-/// How far each standing soldier's feet are from the platform surface under it, frame by frame.
+/// How far each standing soldier's feet are from what it stands on, frame by frame: the platform
+/// surface under it, or, for a soldier of a higher layer of a packed crowd, the head of a soldier right
+/// under it (one layer height lower, less than a body width away). A soldier floating above the surface
+/// with nobody under it measures its full height.
 class FeetProbe {
 public:
     void operator()(th::Scene& scene, long long frame) {
@@ -55,20 +59,25 @@ public:
         }
         std::vector<game::People*> soldiers;
         scene.FindAll<game::People>(soldiers);
+        standing_.clear();
+        for (game::People* soldier : soldiers) {
+            if (soldier->IsLive() && soldier->GetNode().ActiveInHierarchy()) {
+                standing_.push_back(soldier->GetTransform().Position());
+            }
+        }
         th::PhysicsWorld& physics = scene.Service<th::PhysicsWorld>();
         // Surfaces where the frame drew them: platforms moved by code since the last step included.
         physics.SyncTransforms();
-        for (game::People* soldier : soldiers) {
-            if (!soldier->IsLive() || !soldier->GetNode().ActiveInHierarchy()) {
-                continue;
-            }
-            const glm::vec3 p = soldier->GetTransform().Position();
-            physics.RaycastAll(p + th::kUp, -th::kUp, 3.0f, th::Layers::Mask({"Platform"}), hits_,
-                               th::TriggerQuery::Ignore);
+        for (const glm::vec3& p : standing_) {
+            physics.RaycastAll(p + th::kUp, -th::kUp, 3.0f + kLayer * 40.0f, th::Layers::Mask({"Platform"}),
+                               hits_, th::TriggerQuery::Ignore);
             for (const th::RaycastHit& hit : hits_) {
                 if (hit.collider->GetNode().CompareTag("Platform")) {
-                    const float feet = p.y - hit.point.y;
-                    worst = std::max(worst, std::fabs(feet));
+                    float feet = std::fabs(p.y - hit.point.y);
+                    if (feet > 0.5f * kLayer) {
+                        feet = std::min(feet, OnAHead(p));
+                    }
+                    worst = std::max(worst, feet);
                     ++samples;
                     break;
                 }
@@ -80,7 +89,22 @@ public:
     long long samples = 0;
 
 private:
+    // A layer of a packed crowd stands this high over the one below, m; soldiers are 0.3 m wide.
+    static constexpr float kLayer = 0.6f;
+    static constexpr float kWidth = 0.3f;
+
+    float OnAHead(const glm::vec3& p) const {
+        float best = std::numeric_limits<float>::infinity();
+        for (const glm::vec3& q : standing_) {
+            if (glm::length(glm::vec2(p.x - q.x, p.z - q.z)) < kWidth) {
+                best = std::min(best, std::fabs(p.y - kLayer - q.y));
+            }
+        }
+        return best;
+    }
+
     std::vector<th::RaycastHit> hits_;
+    std::vector<glm::vec3> standing_;
 };
 
 // The count at a landing is the arithmetic of the rules, whatever the height of the platform the jump
@@ -144,12 +168,15 @@ TEST_F(CrowdTest, FeetStayOnTheSurface) {
         float startY;
         int crowd, enemies, capacity;
         double idle;
+        int multiply = 0;  // a gate multiplying the crowd on the target
     };
     const Case cases[] = {
         {"ten seconds idle on the start platform", 2.0f, 10, 0, 10, 10.0},
         {"a landing from high, then a fight", 6.0f, 12, 4, 20, 0.0},
         {"a landing from low onto a platform that settles", 0.6f, 15, 0, 20, 0.0},
         {"a platform that sinks under the crowd", 2.0f, 14, 0, 10, 0.0},
+        {"a crowd packed in layers", 2.0f, 12, 0, 200, 0.0, 10},
+        {"a packed crowd that sinks its platform", 2.0f, 12, 0, 100, 0.0, 10},
     };
     for (const Case& c : cases) {
         CrowdLevels::Layout layout;
@@ -158,6 +185,10 @@ TEST_F(CrowdTest, FeetStayOnTheSurface) {
         layout.targetCapacity = c.capacity;
         layout.startY = c.startY;
         layout.startCapacity = 40;
+        if (c.multiply > 0) {
+            layout.gate = "Multiply";
+            layout.gateValue = c.multiply;
+        }
         FeetProbe probe;
         PlaytestDriver::Settings s = Route({0});
         s.idleBeforeFirstAim = c.idle;
@@ -244,6 +275,24 @@ TEST_F(CrowdTest, SurvivorsThePlatformCannotCarrySinkIt) {
     EXPECT_FALSE(r.landings[1].released);
     EXPECT_EQ(r.landings[1].crowd, 11);
     EXPECT_EQ(r.result, "Over");
+}
+
+// A gate grows 10 soldiers to 1,000 on a platform for 1,000, which all jump on to the next platform
+// for 1,000: both landings release the whole crowd, and nobody is lost on the way.
+TEST_F(CrowdTest, AThousandGrownByAGateLandAndAreReleased) {
+    CrowdLevels::Layout layout;
+    layout.crowd = 10;
+    layout.targetCapacity = 1000;
+    layout.gate = "Multiply";
+    layout.gateValue = 100;
+    layout.nextCapacity = 1000;
+    const RunReport r = PlayLevel(kAssets, Level(layout), Route({0, 0}, 3.0));
+    ASSERT_EQ(r.landings.size(), 3u);
+    EXPECT_EQ(r.landings[1].crowd, 1000);
+    EXPECT_TRUE(r.landings[1].released);
+    EXPECT_EQ(r.landings[2].crowd, 1000);
+    EXPECT_TRUE(r.landings[2].released);
+    EXPECT_EQ(r.crowd, 1000);
 }
 
 }  // namespace

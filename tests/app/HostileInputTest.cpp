@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "game/core/Data.h"
 
 // Files, paths and values a careless designer or an unlucky player could hand the game, each run
 // through the real program: every one must end in its own exit code and a message naming the file and
@@ -184,9 +185,9 @@ TEST_F(HostileInputTest, EveryBadFileIsRefusedWithItsMessage) {
          R"({"name": "S", "components": [{"type": "Animator", "controller": "/etc/passwd"}]})",
          "/components/0/controller: cannot use the file '/etc/passwd': the path must be relative"},
         {"Multiply gate of 100000", "gate.json", gate(R"("multipleType": "Multiply", "value": 100000)"),
-         "/components/0/value: must be at most 1000, got 100000"},
+         "/components/0/value: must be at most " + std::to_string(game::Data::CROWD_LIMIT) + ", got 100000"},
         {"Sub gate of INT32_MIN", "sub.json", gate(R"("multipleType": "Sub", "value": -2147483648)"),
-         "/components/0/value: must be at least -1000"},
+         "/components/0/value: must be at least -" + std::to_string(game::Data::CROWD_LIMIT)},
         {"pool of 2e9", "pool.json",
          R"({"name": "P", "components": [{"type": "PoolMananger", "pools": [
              {"tag": "a", "prefab": "template:templates/diamond.json", "size": 2000000000}]}]})",

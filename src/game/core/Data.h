@@ -29,9 +29,10 @@ public:
 
     /// The most soldiers the player's crowd may hold. Gates, the bonus pin meter and every other way of
     /// adding soldiers stop there (with a warning), so that a designer value can never make a frame
-    /// too slow to play or the crowd too large for memory. bench_crowd (BM_GateGrowsTheCrowd/1000) keeps
-    /// the p95 frame of this many under 1/60 s on a phone three times slower than a desktop.
-    static constexpr int32_t CROWD_LIMIT = 1000;
+    /// too slow to play or the crowd too large for memory. bench_crowd (BM_GateGrowsTheCrowd/2000 and
+    /// BM_CrowdScaling) keeps a headless frame of this many, packed on a shipped platform or walking,
+    /// within 2 ms on a desktop core.
+    static constexpr int32_t CROWD_LIMIT = 2000;
 
     /// Seconds one jump from platform to platform lasts; the jump animation is timed to it.
     static inline float JumpDuration = 1.0f;

@@ -21,6 +21,7 @@
 #include "game/services/VibratorManager.h"
 #include "game/troops/AnimatorContrl.h"
 #include "game/troops/People.h"
+#include "game/troops/PeopleTroops.h"
 
 namespace game {
 
@@ -72,9 +73,30 @@ void Boss::Update() {
             isLight = false;
         }
     }
+    if (!isAttack && CrowdWithinReach()) {
+        Engage();
+    }
     if (isAttack) {
         AutoAttack();
     }
+}
+
+bool Boss::CrowdWithinReach() {
+    const FightSystem* fight = FightSystem::Instance();
+    const PeopleTroops* troops = fight ? fight->peopleTroops.Get() : nullptr;
+    if (!troops) {
+        return false;
+    }
+    for (const auto& component : GetNode().Components()) {
+        const auto* trigger = dynamic_cast<const th::Collider*>(component.get());
+        if (!trigger || !trigger->IsTrigger() || !trigger->IsActiveAndEnabled()) {
+            continue;
+        }
+        const Formation& formation = troops->GetFormation();
+        const glm::vec3 centre = GetTransform().TransformPoint(trigger->Center());
+        return formation.AnyWithin(centre, trigger->ScaledShape().radius + formation.FootRadius());
+    }
+    return false;
 }
 
 void Boss::OnTriggerEnter(th::Collider& other) {

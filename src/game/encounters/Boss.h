@@ -22,7 +22,9 @@ class People;
 /// The boss on the last platform of a level: health, a grey hit flash, turning toward its target, the
 /// choice of target, and death with a tinted burst.
 ///
-/// States: Waiting (`isAttack` false) until the first soldier (tag "People") touches its trigger volume;
+/// States: Waiting (`isAttack` false) until the first soldier of the fighting crowd stands within reach
+/// (horizontally within its trigger sphere's radius plus the soldier's foot radius, where the crowd's
+/// formation placed it; or a soldier's collider, tag "People", touching the trigger volume);
 /// Fighting (`isAttack` true, `isDie` false), in which `FightSystem` hurts it once per exchange; Dead
 /// (`isDie` true), entered when `hp` reaches 0, after which its node shrinks to 35 % of its size over
 /// 0.8 s, bursts and is destroyed
@@ -64,7 +66,8 @@ public:
     void Awake() override;
     /// Registers with `FightSystem`.
     void Start() override;
-    /// Runs the hit flash and, while fighting, turns toward the target.
+    /// Runs the hit flash; while waiting, looks for the crowd within reach; while fighting, turns toward
+    /// the target.
     void Update() override;
     void OnTriggerEnter(th::Collider& other) override;
     void OnTriggerStay(th::Collider& other) override;
@@ -72,6 +75,7 @@ public:
 private:
     void TouchedBy(th::Collider& other);
     void Engage();
+    bool CrowdWithinReach();
     void Light();
     void AttackAnimator();
     void AutoAttack();

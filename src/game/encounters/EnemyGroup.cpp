@@ -6,6 +6,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "game/core/GameState.h"
 #include "game/platforms/BasePlatform.h"
 #include "game/troops/People.h"
@@ -43,6 +44,10 @@ void EnemyGroup::Awake() {
     GetNode().GetComponentsInChildren<People>(found, false);
     _peoples.assign(found.begin(), found.end());
     enemyCount = static_cast<int32_t>(found.size());
+    for (People* p : found) {
+        p->SetInFormation(true);
+    }
+    _formation.Reserve(found.size());
 }
 
 void EnemyGroup::Start() {
@@ -53,7 +58,7 @@ void EnemyGroup::Start() {
 
 void EnemyGroup::FixedUpdate() {
     if (!_isDropped) {
-        _footing.Hold(_peoples);
+        _formation.Step(_peoples, _footing, th::PhysicsWorld::kFixedStep);
     }
 }
 

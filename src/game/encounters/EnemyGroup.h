@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/troops/Footing.h"
+#include "game/troops/Formation.h"
 
 namespace game {
 
@@ -32,7 +33,7 @@ public:
     void Awake() override;
     /// Takes the platform above the group as the enemies' footing.
     void Start() override;
-    /// Keeps the enemies on their platform: a shove never takes one over its rim.
+    /// Steps the enemies' formation on their platform: apart, on its surface, inside its rim.
     void FixedUpdate() override;
 
     /// Starts the clash with `peopleTroops` (see the class comment). `finshDo` may be empty; it is
@@ -49,6 +50,7 @@ private:
 
     std::vector<th::Ref<People>> _peoples;
     Footing _footing;
+    Formation _formation;
     bool _isDropped = false;
 };
 

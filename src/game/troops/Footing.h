@@ -1,7 +1,5 @@
 #pragma once
 
-#include <vector>
-
 #include <glm/glm.hpp>
 
 #include "engine/core/Ref.h"
@@ -12,12 +10,9 @@ class Node;
 
 namespace game {
 
-class People;
-
-/// The top disc of the platform a group of soldiers stands on, and the rim that keeps them on it.
-/// The rules put every soldier of a crowd or an enemy group on its platform until the platform gives
-/// way; the rim makes the bodies agree: a shove in a packed crowd can press a soldier against the
-/// edge, never over it.
+/// The top disc of the platform a group of soldiers stands on: where its rim is and how high its surface
+/// stands now. The rules put every soldier of a crowd or an enemy group on its platform until the
+/// platform gives way; the formation keeps them inside the rim and on the surface.
 class Footing {
 public:
     /// No platform: nobody is held.
@@ -30,13 +25,14 @@ public:
     bool Valid() const { return _valid; }
     glm::vec2 Centre() const { return _centre; }
     float Radius() const { return _radius; }
-
-    /// Each living soldier that is awake, not carried and has stepped past the rim (the disc's edge less
-    /// the soldier's own radius) is put back on the rim, and its outward velocity is dropped. Soldiers
-    /// inside the rim, asleep or carried are not touched.
-    void Hold(const std::vector<th::Ref<People>>& soldiers) const;
+    /// World height of the collider's top where the platform stands now (it settles, rises and sinks);
+    /// 0 when not valid or when the platform is gone.
+    float SurfaceHeight() const;
 
 private:
+    th::Ref<th::Node> _platform;
+    // m from the platform node's origin up to the collider's top; platforms move up and down, never turn.
+    float _topAbove = 0.0f;
     glm::vec2 _centre{0.0f};
     float _radius = 0.0f;
     bool _valid = false;

@@ -79,14 +79,19 @@ void People::Describe(th::Schema<People>& s) {
 void People::Awake() {
     th::Node& node = GetNode();
     _rigidbody = GetComponent<th::Rigidbody>();
-    if (!_rigidbody) {
-        th::Log::Error("People '" + node.Name() + "': no Rigidbody on the soldier; it cannot walk");
+    if (th::Rigidbody* body = _rigidbody.Get()) {
+        // Soldiers walk and stand by their formation: a body per soldier would only be a heap of contacts.
+        body->SetEnabled(false);
+    } else {
+        th::Log::Error("People '" + node.Name() + "': no Rigidbody on the soldier");
     }
     _collider = GetComponent<th::Collider>();
-    if (const th::Collider* collider = _collider.Get()) {
+    if (th::Collider* collider = _collider.Get()) {
         const th::ShapeDesc shape = collider->ScaledShape();
         _footRadius = shape.kind == th::ShapeKind::Box ? std::max(shape.halfExtents.x, shape.halfExtents.z)
                                                        : shape.radius;
+        // The collider gives the soldier's size; the formation, not contacts, keeps soldiers apart.
+        collider->SetEnabled(false);
     } else {
         th::Log::Error("People '" + node.Name() + "': no collider on the soldier; it touches nothing");
     }
@@ -112,23 +117,30 @@ void People::FixedUpdate() {
     if (isDie) {
         return;
     }
-    if (th::Rigidbody* body = _rigidbody.Get(); body && !_isCarried) {
-        if (isMove) {
-            // Only the horizontal velocity is the soldier's own: gravity keeps its feet on the ground.
-            const glm::vec3 to = Horizontal(targetPos - GetTransform().Position());
-            // Near its goal a soldier slows so that it never steps past it: a crowd gathering on one point
-            // packs around it instead of milling through it.
-            const float pace = std::min(speed, glm::length(to) / th::PhysicsWorld::kFixedStep);
-            const glm::vec3 walk = NormalizedOrZero(to) * pace;
-            body->SetVelocity(glm::vec3(walk.x, body->Velocity().y, walk.z));
-            _isWalking = true;
-        } else if (_isWalking) {
-            // Stopping brakes once; a standing soldier's body is left alone so that it can sleep.
-            body->SetVelocity(glm::vec3(0.0f, body->Velocity().y, 0.0f));
-            _isWalking = false;
+    // A soldier of a crowd or an enemy group walks in its formation's step; one on its own walks here.
+    if (!_inFormation && !_isCarried && isMove) {
+        th::Transform& t = GetTransform();
+        const glm::vec3 at = t.Position();
+        const glm::vec3 to = WalkFrom(at, th::PhysicsWorld::kFixedStep);
+        if (to != at) {
+            t.SetPosition(to);
         }
     }
     AutoFind();
+}
+
+glm::vec3 People::WalkFrom(const glm::vec3& from, float dt) const {
+    if (isDie || _isCarried || !isMove) {
+        return from;
+    }
+    const glm::vec3 to = Horizontal(targetPos - from);
+    // Near its goal a soldier slows so that it never steps past it: a crowd gathering on one point packs
+    // around it instead of milling through it.
+    const float step = std::min(speed * dt, glm::length(to));
+    if (!(step > 0.0f)) {
+        return from;
+    }
+    return from + NormalizedOrZero(to) * step;
 }
 
 void People::AutoFind() {
@@ -213,10 +225,7 @@ void People::Die() {
     if (PeopleTroops* troops = _peopleTroops.Get()) {
         troops->RemovePeople(this);
     }
-    if (th::Rigidbody* body = _rigidbody.Get()) {
-        body->SetVelocity(glm::vec3(0.0f, body->Velocity().y, 0.0f));
-    }
-    _isWalking = false;
+    isMove = false;
     if (AnimatorContrl* a = _animator.Get()) {
         a->Die();
     }
@@ -284,23 +293,7 @@ void People::Win() {
 }
 
 void People::SetCarried(bool carried) {
-    if (carried == _isCarried) {
-        return;
-    }
     _isCarried = carried;
-    // A rider touches nothing: it neither shoves the soldiers it lands among nor is fought in the air.
-    if (th::Collider* collider = _collider.Get()) {
-        collider->SetEnabled(!carried);
-    }
-    th::Rigidbody* body = _rigidbody.Get();
-    if (!body) {
-        return;
-    }
-    body->SetVelocity(glm::vec3(0.0f));
-    body->SetKinematic(carried);
-    // A rider touches down at rest: the carrier's speed through the air is not the soldier's.
-    body->SetVelocity(glm::vec3(0.0f));
-    _isWalking = false;
 }
 
 void People::SetPeopleTroop(PeopleTroops* peopleTroops) {

@@ -21,13 +21,17 @@ namespace game {
 class AnimatorContrl;
 class PeopleTroops;
 
-/// One small soldier, of the player's crowd or of an enemy group. It walks by setting its own body's
-/// velocity each fixed step, fights the target an encounter gives it, carries out its own death and
-/// splashes into the water with its crowd. It never picks targets or decides deaths itself.
+/// One small soldier, of the player's crowd or of an enemy group. It walks its orders (in its group's
+/// `Formation`, or on its own when it has no group), fights the target an encounter gives it, carries
+/// out its own death and splashes into the water with its crowd. It never picks targets or decides
+/// deaths itself.
 ///
 /// The template must hold a `th::Rigidbody` and a collider on the soldier's node and a `th::Animator`
 /// on it or below it; a missing one is a logged error naming the soldier, and the soldier then does
-/// without it (no movement, no animation). At creation the soldier takes the tag and layer "People".
+/// without it (its size falls back to the formation's default, no animation). The collider gives the
+/// soldier's foot radius; body and collider are then switched off: soldiers touch nothing, and the
+/// formation keeps them apart and on the ground. At creation the soldier takes the tag and layer
+/// "People".
 ///
 /// Delayed steps (the 0.5 s stop, the 0.8 s burst, the splash one frame after a drop) are bound to the
 /// soldier: once it is destroyed (with its level) they do nothing. Main thread only.
@@ -64,10 +68,13 @@ public:
     static void Describe(th::Schema<People>& s);
 
     void Awake() override;
-    /// Walks (horizontal velocity toward `targetPos` at `speed`; the vertical one is left to gravity and
-    /// contacts) or stands (the horizontal velocity is zeroed once when a walk stops, then the body is
-    /// left alone to rest and sleep), then checks the fighting range. Nothing once dead.
+    /// A soldier with no group walks (`WalkFrom` applied to its position); any soldier then checks its
+    /// fighting range. Nothing once dead.
     void FixedUpdate() override;
+    /// Where one fixed step of `dt` seconds of the current order takes a soldier standing at world
+    /// `from`: horizontally toward `targetPos` at `speed`, never past it, while walking; `from` when
+    /// standing, carried or dead.
+    glm::vec3 WalkFrom(const glm::vec3& from, float dt) const;
 
     bool IsLive() const { return !isDie; }
 
@@ -84,14 +91,13 @@ public:
     void Drop();
     /// Plays the win animation.
     void Win();
-    /// While carried, the soldier rides its parent (the carrier through a jump): its body is kinematic
-    /// and its collider off, so it keeps its place on the carrier exactly, neither falls nor drifts and
-    /// touches nothing; walking orders wait.
-    /// Back on the ground it is a dynamic body again, at rest.
+    /// While carried, the soldier rides its parent (the carrier through a jump, or down into the water):
+    /// it keeps its place on its parent exactly and its formation leaves it alone; walking orders wait.
     void SetCarried(bool carried);
     bool IsCarried() const { return _isCarried; }
-    /// The soldier's own body, or null when its template has none.
-    th::Rigidbody* Body() const { return _rigidbody.Get(); }
+    /// True while a group's formation walks and places the soldier (set by the group that adopts it).
+    void SetInFormation(bool inFormation) { _inFormation = inFormation; }
+    bool InFormation() const { return _inFormation; }
     /// m: the horizontal radius of the soldier's collider, taken at creation.
     float FootRadius() const { return _footRadius; }
     void SetPeopleTroop(PeopleTroops* peopleTroops);
@@ -115,9 +121,8 @@ private:
 
     bool _isAttack = false;
     bool _isCarried = false;
+    bool _inFormation = false;
     float _footRadius = 0.0f;
-    // True while the body was given a walking velocity; cleared by the one braking write.
-    bool _isWalking = false;
     th::Ref<PeopleTroops> _peopleTroops;
     th::Ref<th::Rigidbody> _rigidbody;
     th::Ref<th::Collider> _collider;

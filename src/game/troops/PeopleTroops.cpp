@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/input/Input.h"
 #include "engine/input/Key.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Log.h"
 #include "game/core/Data.h"
 #include "game/core/GameRandom.h"
@@ -44,6 +45,9 @@ void PeopleTroops::Describe(th::Schema<PeopleTroops>& s) {
 }
 
 void PeopleTroops::Awake() {
+    // Room for the largest crowd: growing it in play allocates nothing per frame.
+    peoples.reserve(static_cast<size_t>(Data::CROWD_LIMIT));
+    _formation.Reserve(static_cast<size_t>(Data::CROWD_LIMIT));
     std::vector<People*> found;
     GetNode().GetComponentsInChildren<People>(found);
     for (People* people : found) {
@@ -65,13 +69,14 @@ void PeopleTroops::Update() {
 
 void PeopleTroops::FixedUpdate() {
     if (!_isRiding) {
-        _footing.Hold(peoples);
+        _formation.Step(peoples, _footing, th::PhysicsWorld::kFixedStep);
     }
 }
 
 void PeopleTroops::Adopt(People* people) {
     peoples.emplace_back(people);
     people->_peopleTroops = this;
+    people->SetInFormation(true);
     people->SetCarried(_isRiding);
 }
 
@@ -103,29 +108,38 @@ void PeopleTroops::Creat(int32_t num) {
     }
     AutoSetRadis(num);
     const glm::vec3 p = GetTransform().Position();
+    // A crowd larger than its footing's top stands in layers (see `Formation`): each new soldier takes
+    // the free spot of its own layer nearest to its random point, so no two bodies appear in one place
+    // and a packed crowd does not search the whole platform for room.
+    float spacing = 0.0f;
+    float footRadius = 0.0f;
+    int32_t perLayer = INT32_MAX;
     if (num > 0) {
-        // Two bodies never appear in one place: each new soldier takes the free spot nearest to its
-        // random point, so the crowd grows without a burst of overlapping bodies flying apart.
-        float spacing = 0.0f;
         for (const th::Ref<People>& ref : peoples) {
             if (const People* people = ref.Get()) {
-                spacing = std::max(spacing, 2.0f * people->FootRadius());
+                footRadius = std::max(footRadius, people->FootRadius());
             }
         }
-        _spots.Reset(spacing > 0.0f ? spacing + kSpawnGap : kDefaultSpacing);
-        for (const th::Ref<People>& ref : peoples) {
-            if (const People* people = ref.Get()) {
+        spacing = footRadius > 0.0f ? 2.0f * footRadius + kSpawnGap : kDefaultSpacing;
+        perLayer =
+            Formation::PerLayer(_footing, footRadius > 0.0f ? footRadius : 0.5f * kDefaultSpacing, spacing);
+        _spots.Reset(spacing);
+        for (size_t i = 0; i < peoples.size(); ++i) {
+            if (const People* people = peoples[i].Get()) {
                 const glm::vec3 at = people->GetTransform().Position();
-                _spots.Add(glm::vec2(at.x, at.z));
+                _spots.Add(glm::vec2(at.x, at.z), static_cast<int32_t>(i / static_cast<size_t>(perLayer)));
             }
         }
     }
+    const float surface = _footing.Valid() ? _footing.SurfaceHeight() : p.y;
     for (int32_t i = 0; i < num; ++i) {
         const float x = UniformInclusive(p.x - _radis, p.x + _radis);
         const float z = UniformInclusive(p.z - _radis, p.z + _radis);
-        const glm::vec2 spot = _spots.Nearest(glm::vec2(x, z));
-        _spots.Add(spot);
-        th::Node* node = CreatPeople(glm::vec3(spot.x, p.y, spot.y), &GetNode());
+        const int32_t layer = static_cast<int32_t>(peoples.size() / static_cast<size_t>(perLayer));
+        const glm::vec2 spot = _spots.Nearest(glm::vec2(x, z), layer);
+        _spots.Add(spot, layer);
+        const float y = layer > 0 ? surface + Formation::kLayerHeight * static_cast<float>(layer) : p.y;
+        th::Node* node = CreatPeople(glm::vec3(spot.x, y, spot.y), &GetNode());
         if (!node) {
             break;  // The template is missing; every further copy would fail the same way.
         }
@@ -138,7 +152,16 @@ void PeopleTroops::Creat(int32_t num) {
         }
         Adopt(people);
     }
+    Place();
     AssembleToCenter();
+}
+
+void PeopleTroops::Place() {
+    // Soldiers that joined or left stand on what is under them in this very frame: nobody appears in
+    // the air or stays standing on a soldier who is gone.
+    if (!_isRiding) {
+        _formation.Stand(peoples, _footing);
+    }
 }
 
 th::Node* PeopleTroops::CreatPeople(const glm::vec3& pos, th::Node* parent) {
@@ -178,6 +201,7 @@ void PeopleTroops::Kill(int32_t num) {
             peoples.erase(peoples.begin() + i);
         }
     }
+    Place();
 }
 
 void PeopleTroops::AssembleToCenter() {

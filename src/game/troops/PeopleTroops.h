@@ -9,6 +9,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/TemplateRef.h"
 #include "game/troops/Footing.h"
+#include "game/troops/Formation.h"
 #include "game/troops/FreeSpots.h"
 #include "game/troops/People.h"
 
@@ -45,7 +46,7 @@ public:
     void Start() override;
     /// Debug key P: `Creat(creatCount)`.
     void Update() override;
-    /// Keeps the standing crowd on its platform (see `SetFooting`).
+    /// Steps the standing crowd's formation on its footing (see `SetFooting`); nothing while riding.
     void FixedUpdate() override;
 
     /// Number of entries in `peoples`.
@@ -78,20 +79,25 @@ public:
     /// crowd arrives standing where it stood.
     void SetRiding(bool riding);
     bool IsRiding() const { return _isRiding; }
-    /// The platform the crowd stands on: its soldiers never step over its rim. Cleared by taking off.
+    /// The platform the crowd stands on: its soldiers stand on its surface and never step over its rim.
+    /// Cleared by taking off.
     void SetFooting(const Footing& footing) { _footing = footing; }
     const Footing& GetFooting() const { return _footing; }
+    /// Where the last fixed step placed the standing soldiers.
+    const Formation& GetFormation() const { return _formation; }
 
     /// Half side of the square the last `Creat` used, m.
     float Radis() const { return _radis; }
 
 private:
     void AutoSetRadis(int32_t count);
+    void Place();
     void Adopt(People* people);
 
     float _radis = 1.0f;
     bool _isRiding = false;
     Footing _footing;
+    Formation _formation;
     FreeSpots _spots;
 };
 

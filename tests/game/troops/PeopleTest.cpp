@@ -61,10 +61,12 @@ TEST_F(PeopleTest, AttackWalksAtSpeedFourFightsInRangeAndChasesAgain) {
     p->Attack(target);
     EXPECT_FLOAT_EQ(p->speed, 4.0f);
     EXPECT_TRUE(AnimatorOf(*p).GetBool("IsMove"));
+    const glm::vec3 from = p->GetTransform().Position();
     RunSeconds(0.5);
-    const glm::vec3 v = p->GetComponent<th::Rigidbody>()->Velocity();
-    EXPECT_NEAR(v.x, 4.0f, 0.1f) << "ground friction takes a little within each step";
-    EXPECT_NEAR(v.z, 0.0f, 1e-3f);
+    const glm::vec3 walked = p->GetTransform().Position() - from;
+    EXPECT_NEAR(walked.x, 2.0f, 0.1f) << "half a second at 4 m/s";
+    EXPECT_NEAR(walked.z, 0.0f, 1e-4f);
+    EXPECT_NEAR(walked.y, 0.0f, 1e-4f) << "only the horizontal is walked";
 
     RunSeconds(2.0);
     const glm::vec3 at = p->GetTransform().Position();
