@@ -18,6 +18,7 @@
 #include "game/platforms/Platform.h"
 #include "game/troops/People.h"
 #include "game/troops/PeopleTroops.h"
+#include "support/TempDir.h"
 
 namespace app::testing {
 namespace {
@@ -27,9 +28,7 @@ const std::string kAssets = TIDEHOP_TEST_ASSETS_DIR;
 class CrowdTest : public ::testing::Test {
 protected:
     std::string Level(const CrowdLevels::Layout& layout) {
-        const std::string path = ::testing::TempDir() + "crowd_" +
-                                 std::to_string(reinterpret_cast<uintptr_t>(this)) + "_" +
-                                 std::to_string(levels_++) + ".json";
+        const std::string path = (temp_ / ("crowd_" + std::to_string(levels_++) + ".json")).string();
         return CrowdLevels(kAssets).Write(layout, path);
     }
 
@@ -41,6 +40,7 @@ protected:
         return s;
     }
 
+    th::test::TempDir temp_;
     int levels_ = 0;
 };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "support/TempDir.h"
 
 // Files, paths and values a careless designer or an unlucky player could hand the game, each run
 // through the real program: every one must end in its own exit code and a message naming the file and
@@ -50,18 +51,11 @@ std::string DeepArray(int levels) {
 class HostileInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The process id too: several checkouts may run these tests on one machine at once.
-        dir = fs::temp_directory_path() /
-              ("tidehop-hostile-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(getpid()));
-        fs::remove_all(dir);
         fs::create_directories(dir / "assets");
         fs::copy(TIDEHOP_TEST_ASSETS_DIR, dir / "assets", fs::copy_options::recursive);
         fs::create_directories(dir / "assets" / "h");
         fs::create_directories(dir / "scratch");
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     /// Writes `text` as assets/h/`name` and returns its path.
     std::string Put(const std::string& name, const std::string& text) {
@@ -85,7 +79,8 @@ protected:
         }
     }
 
-    fs::path dir;
+    th::test::TempDir temp;
+    fs::path dir = temp.Path();
 };
 
 struct Hostile {
