@@ -272,10 +272,13 @@ TEST_F(HostileInputTest, ADataDirUnderAFolderTheUserCannotEnterIsUsedInMemory) {
     const std::string scene = Put("tiny.json", R"({"nodes": [{"name": "A"}]})");
     fs::create_directories(dir / "locked");
     fs::permissions(dir / "locked", fs::perms::none);
-    // Root enters every folder: as root (CI), the program runs as the unprivileged user "nobody".
+    // Root enters every folder: as root (CI), the program runs as the unprivileged user "nobody", who
+    // must still reach the test's assets in its private temporary folder.
     ChildSetup setup;
     if (geteuid() == 0) {
         setup.runAs = 65534;
+        fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
     }
     const ChildRun r = Run({"scene", scene, "--frames", "3", "--assets", Assets(), "--data-dir",
                             (dir / "locked" / "data").string()},
