@@ -78,7 +78,11 @@ class SaveProtectionTest : public ::testing::Test {
 protected:
     SaveProtectionTest() { fs::create_directories(scratch); }
 
-    ChildRun Autoplay(int levels, const ChildSetup& setup = {}) {
+    ChildRun Autoplay(int levels, ChildSetup setup = {}) {
+#if defined(__SANITIZE_ADDRESS__)
+        // The sanitizer reserves its shadow memory beyond any data limit.
+        setup.dataLimitBytes = 0;
+#endif
         return RunChild(TIDEHOP_BINARY,
                         {"autoplay", "--levels", std::to_string(levels), "--data-dir", data.string(),
                          "--assets", kAssets},
@@ -211,6 +215,8 @@ TEST_F(SaveProtectionTest, TheLastLineTellsWhatTheFileHoldsWhenTheDiskFillsDurin
     ChildSetup setup;
     // The shared memory fits, and the write-ahead log takes a few commits before the disk is full.
     setup.fileSizeLimitBytes = 48 * 1024;
+    // Thirteen levels take a minute with the sanitizers.
+    setup.hangGuardSeconds = 240;
     const ChildRun r = Autoplay(13, setup);
     EXPECT_EQ(r.code, 0) << r.err;
     const std::regex last(

@@ -167,6 +167,10 @@ TEST(SolveChildrenTest, AWorkingDirectoryThatIsGoneIsAClearMessageOrNoMatter) {
     testing::ChildSetup setup;
     setup.workDir = gone;
     setup.deleteWorkDir = true;
+#if defined(__SANITIZE_ADDRESS__)
+    // The sanitizer reserves its shadow memory beyond any data limit.
+    setup.dataLimitBytes = 0;
+#endif
 
     // A relative path cannot be found from nowhere: bad arguments, said so.
     const testing::ChildRun relative = testing::RunChild(
