@@ -12,18 +12,45 @@
 
 namespace app {
 
-AppServices::AppServices(std::optional<std::string> dataDirOverride, Default whenAbsent) {
+AppServices::AppServices(std::optional<std::string> dataDirOverride, Default whenAbsent,
+                         WhenInUse whenInUse) {
     if (dataDirOverride || whenAbsent == Default::UserDataDir) {
         dataDir_ = th::Paths::UserDataDir(std::move(dataDirOverride));
     }
     if (dataDir_) {
+        lock_ = std::make_unique<th::DataDirLock>(*dataDir_);
+        switch (lock_->GetState()) {
+            case th::DataDirLock::State::Held:
+                break;
+            case th::DataDirLock::State::InUse:
+                if (whenInUse == WhenInUse::Refuse) {
+                    inUseElsewhere_ = true;
+                    refusedDir_ = dataDir_;
+                } else {
+                    th::Log::Warning("data dir '" + dataDir_->string() +
+                                     "' is in use by another copy of the game; this one plays from memory "
+                                     "and keeps no progress");
+                }
+                lock_.reset();
+                dataDir_.reset();
+                break;
+            case th::DataDirLock::State::NoLock:
+                // A dir where no lock file can be made is most likely one where nothing can be written;
+                // the save says so itself. Play goes on without the claim.
+                th::Log::Warning("data dir lock: cannot use '" + lock_->File().string() + "' (" +
+                                 lock_->Problem() + "); a second copy of the game would not be noticed");
+                break;
+        }
+    }
+    if (dataDir_) {
         logFile_ = std::make_unique<th::FileLogSink>(*dataDir_ / "tidehop.log");
-        th::Log::AddSink(logFile_.get());
 #ifdef __EMSCRIPTEN__
         // The browser has no SQLite; the page mirrors this folder to its persistent storage.
         prefs_ = std::make_unique<th::FilePrefs>(*dataDir_ / "prefs.bin");
 #else
-        prefs_ = std::make_unique<th::SqlitePrefs>(*dataDir_ / "prefs.sqlite");
+        auto sqlite = std::make_unique<th::SqlitePrefs>(*dataDir_ / "prefs.sqlite");
+        saveFile_ = sqlite.get();
+        prefs_ = std::move(sqlite);
 #endif
         analytics_ = std::make_unique<th::JsonLinesAnalytics>(*dataDir_ / "analytics.jsonl");
         // Screenshots belong with the player's own files, never beside the installed game.
@@ -42,9 +69,13 @@ AppServices::~AppServices() {
     th::Services::SetVibrationBridge(nullptr);
     th::Services::SetAnalytics(nullptr);
     th::Services::SetPrefs(nullptr);
-    if (logFile_) {
-        th::Log::RemoveSink(logFile_.get());
-    }
+    // The members go in reverse order: the store's last warnings still reach the log file, and the lock
+    // is released only once nothing in the dir is open.
+}
+
+std::string AppServices::InUseMessage() const {
+    return "the data dir '" + (refusedDir_ ? refusedDir_->string() : std::string()) +
+           "' is in use by another copy of the game; stop it or choose another --data-dir";
 }
 
 }  // namespace app

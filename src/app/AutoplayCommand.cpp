@@ -15,6 +15,7 @@
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/PhysicsConfig.h"
 #include "engine/platform/Log.h"
+#include "engine/platform/Services.h"
 #include "engine/time/Time.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -91,6 +92,28 @@ bool PressNext(th::Scene& scene, int32_t indexBefore) {
     return advanced;
 }
 
+/// The progress the save file holds after the last commit, which is what the next run starts from; when
+/// play got further than the file (commits failing, a read-only file, memory only) that is said too.
+void PrintSavedProgress(const th::SqlitePrefs* save, std::ostream& out) {
+    const int32_t level = game::Data::GetCurLevel();
+    const int32_t coins = game::Data::GetCoin();
+    const std::string reached =
+        "play reached level " + std::to_string(level) + ", coins " + std::to_string(coins);
+    if (save == nullptr || (!save->IsPersistent() && !save->IsReadOnly())) {
+        out << "saved progress: none (kept in memory only); " << reached << "\n";
+        return;
+    }
+    const int32_t savedLevel = save->Stored(game::Data::CurLevelKey()).value_or(0);
+    const int32_t savedCoins = save->Stored(game::Data::CoinKey()).value_or(0);
+    out << "saved progress: level " << savedLevel << ", coins " << savedCoins;
+    if (save->IsReadOnly()) {
+        out << " (the file cannot be written; " << reached << ")";
+    } else if (save->PendingChanges() > 0) {
+        out << " (" << save->PendingChanges() << " changes could not be saved; " << reached << ")";
+    }
+    out << "\n";
+}
+
 }  // namespace
 
 int RunAutoplayCommand(const CommandLine& cl, std::ostream& out, std::ostream& err) {
@@ -109,7 +132,12 @@ int RunAutoplayCommand(const CommandLine& cl, std::ostream& out, std::ostream& e
         return 2;
     }
     RegisterAllComponents();
-    AppServices services(cl.Get("--data-dir"));
+    AppServices services(cl.Get("--data-dir"), AppServices::Default::UserDataDir,
+                         AppServices::HeadlessPolicy(cl.Get("--data-dir")));
+    if (services.InUseElsewhere()) {
+        err << "tidehop autoplay: " << services.InUseMessage() << "\n";
+        return 1;
+    }
     th::TemplateLibrary library(AssetsRoot(cl.Get("--assets").value_or("")));
     th::TemplateLibrary::SetDefault(&library);
     th::Animator::SetAssetsRoot(library.AssetsRoot());
@@ -199,8 +227,8 @@ int RunAutoplayCommand(const CommandLine& cl, std::ostream& out, std::ostream& e
         }
     }
     game::GameState::GameNone();
-    out << "saved progress: level " << game::Data::GetCurLevel() << ", coins " << game::Data::GetCoin()
-        << "\n";
+    th::Services::GetPrefs().Commit();
+    PrintSavedProgress(services.SaveFile(), out);
     return code;
 }
 

@@ -11,7 +11,7 @@ namespace {
 const std::set<std::string> kValued = {"--data-dir",     "--size",  "--seed",        "--frames",
                                        "--scene",        "--route", "--max-seconds", "--levels",
                                        "--out",          "--level", "--assets",      "--pin-tap-frames",
-                                       "--idle-seconds", "--jobs",  "--labels-out"};
+                                       "--idle-seconds", "--jobs",  "--labels-out",  "--route-seconds"};
 const std::set<std::string> kFlags = {"--help", "--json", "--fullscreen", "-h"};
 }  // namespace
 

@@ -15,11 +15,12 @@ Usage:
       prints the result (one JSON object with --json). Memory only unless --data-dir is given.
       The bonus pin meter is tapped N frames after it appears (default 30); --idle-seconds keeps the
       finger off the screen that long before the first aim (the tutorial hand shows meanwhile).
-  tidehop solve LEVEL.json [--json] [--jobs N] [--seed S] [--scene FILE]
+  tidehop solve LEVEL.json [--json] [--jobs N] [--seed S] [--scene FILE] [--route-seconds T]
       Headless: play every route of a level (and each zone of the bonus pin meter where a route
       crosses it), N at a time in child processes (default: every processor), and print each with its
       result, why a loss was lost, the crowd and coins left, and what the rules alone predict; every
-      disagreement is flagged. Exit 1 when no route wins.
+      disagreement is flagged. A play that crashes, or takes more than T seconds (default 120), is
+      reported as not finished. Exit 1 when no route wins or some route did not finish.
   tidehop autoplay [--levels N] [--data-dir D] [--seed S]
       Headless: the built-in player plays N levels (default: the whole set once) from saved progress,
       each by the winning route the rules predict, one line per level; progress is saved as in play.

@@ -122,7 +122,12 @@ int RunRunCommand(const CommandLine& cl, std::ostream& out, std::ostream& err) {
         return 2;
     }
     RegisterAllComponents();
-    AppServices services(cl.Get("--data-dir"), AppServices::Default::MemoryOnly);
+    AppServices services(cl.Get("--data-dir"), AppServices::Default::MemoryOnly,
+                         AppServices::HeadlessPolicy(cl.Get("--data-dir")));
+    if (services.InUseElsewhere()) {
+        err << "tidehop run: " << services.InUseMessage() << "\n";
+        return 1;
+    }
     LevelPlaytest playtest(assets);
     std::vector<std::string> errors;
     if (!playtest.Load(options.scene, options.level, errors)) {

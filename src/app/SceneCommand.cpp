@@ -28,7 +28,12 @@ int RunSceneCommand(const CommandLine& cl, std::ostream& out, std::ostream& err)
         return 2;
     }
     RegisterAllComponents();
-    AppServices services(cl.Get("--data-dir"));
+    AppServices services(cl.Get("--data-dir"), AppServices::Default::UserDataDir,
+                         AppServices::HeadlessPolicy(cl.Get("--data-dir")));
+    if (services.InUseElsewhere()) {
+        err << "tidehop scene: " << services.InUseMessage() << "\n";
+        return 1;
+    }
     th::TemplateLibrary library(AssetsRoot(cl.Get("--assets").value_or("")));
     th::TemplateLibrary::SetDefault(&library);
     th::Animator::SetAssetsRoot(library.AssetsRoot());

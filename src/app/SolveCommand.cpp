@@ -24,6 +24,7 @@ struct SolveOptions {
     std::string level;
     std::string scene;
     int jobs = 0;
+    long long routeSeconds = 120;
     uint32_t seed = 1;
     bool json = false;
 };
@@ -33,9 +34,15 @@ bool ParseOptions(const CommandLine& cl, const std::string& assets, SolveOptions
         err << "tidehop solve: expected one level file\n";
         return false;
     }
-    o.level = std::filesystem::absolute(cl.positional[0]).string();
-    o.scene = cl.Get("--scene") ? std::filesystem::absolute(*cl.Get("--scene")).string()
-                                : (std::filesystem::path(assets) / "scene.json").string();
+    std::string error;
+    if (!AbsolutePath(cl.positional[0], o.level, error) ||
+        (cl.Get("--scene") && !AbsolutePath(*cl.Get("--scene"), o.scene, error))) {
+        err << "tidehop solve: " << error << "\n";
+        return false;
+    }
+    if (!cl.Get("--scene")) {
+        o.scene = (std::filesystem::path(assets) / "scene.json").string();
+    }
     o.jobs = ForkPool::Processors();
     if (auto j = cl.Get("--jobs")) {
         long long v = 0;
@@ -44,6 +51,13 @@ bool ParseOptions(const CommandLine& cl, const std::string& assets, SolveOptions
             return false;
         }
         o.jobs = static_cast<int>(v);
+    }
+    if (auto t = cl.Get("--route-seconds")) {
+        if (!ParseInt(*t, 1, 86400, o.routeSeconds)) {
+            err << "tidehop solve: --route-seconds must be a whole number from 1 to 86400, got '" << *t
+                << "'\n";
+            return false;
+        }
     }
     if (auto s = cl.Get("--seed")) {
         long long v = 0;
@@ -105,9 +119,13 @@ std::string Outcome(const nlohmann::json& result, const nlohmann::json& loss, co
 }
 
 void PrintText(const std::string& level, const std::vector<RouteLine>& lines, int wins, int losses,
-               int disagreeing, std::ostream& out) {
+               int disagreeing, int unfinished, std::ostream& out) {
     out << level << ": " << lines.size() << " routes, " << wins << " won, " << losses << " lost, "
-        << disagreeing << " disagreeing with the rules\n";
+        << disagreeing << " disagreeing with the rules";
+    if (unfinished > 0) {
+        out << " (" << unfinished << " did not finish)";
+    }
+    out << "\n";
     for (const RouteLine& l : lines) {
         const nlohmann::ordered_json predicted = RouteCheck::ToJson(l.route->prediction);
         out << "  route " << Join(l.route->route);
@@ -164,36 +182,52 @@ int RunSolveCommand(const CommandLine& cl, std::ostream& out, std::ostream& err)
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
         return ExpectedSeconds(routes[a].prediction) > ExpectedSeconds(routes[b].prediction);
     });
-    std::vector<size_t> failedSlots;
+    std::vector<ForkPool::Failure> failedSlots;
     out.flush();
     err.flush();
+    const ForkPool::Options pool{options.jobs, static_cast<double>(options.routeSeconds)};
     const std::vector<std::string> played = ForkPool::Run(
-        routes.size(), options.jobs,
+        routes.size(), pool,
         [&](size_t slot) { return PlayInChild(playtest, routes[order[slot]], options.seed); }, failedSlots);
     std::vector<std::string> texts(routes.size());
+    std::vector<std::string> unfinishedWhy(routes.size());
     for (size_t slot = 0; slot < order.size(); ++slot) {
         texts[order[slot]] = played[slot];
+    }
+    for (const ForkPool::Failure& f : failedSlots) {
+        unfinishedWhy[order[f.index]] = f.why;
     }
 
     std::vector<RouteLine> lines;
     int wins = 0;
     int losses = 0;
     int disagreeing = 0;
+    int unfinished = 0;
     for (size_t i = 0; i < routes.size(); ++i) {
         RouteLine line;
         line.route = &routes[i];
+        line.played = nlohmann::json::object();
         const nlohmann::json doc = nlohmann::json::parse(texts[i], nullptr, false);
-        if (doc.is_discarded() || !doc.is_object()) {
-            line.disagreements.push_back("the playtest of this route did not finish");
+        const bool finished =
+            !doc.is_discarded() && doc.is_object() && doc.contains("played") && doc["played"].is_object();
+        if (!finished) {
+            // Only this route is lost: the report of every other one stands.
+            const std::string why = unfinishedWhy[i].empty() ? "it gave no report" : unfinishedWhy[i];
+            line.disagreements.push_back("the playtest of this route did not finish: " + why);
+            ++unfinished;
         } else {
-            line.played = doc.value("played", nlohmann::json::object());
-            if (const std::string problem = doc.value("problem", ""); !problem.empty()) {
+            line.played = doc["played"];
+            const nlohmann::json& problemField = doc.contains("problem") ? doc["problem"] : nlohmann::json();
+            if (const std::string problem = problemField.is_string() ? problemField.get<std::string>() : "";
+                !problem.empty()) {
                 line.disagreements.push_back("the playtest could not follow the route: " + problem);
             }
             const std::vector<std::string> d = RouteCheck::Disagreements(line.played, routes[i].prediction);
             line.disagreements.insert(line.disagreements.end(), d.begin(), d.end());
         }
-        const std::string result = line.played.value("result", "");
+        const nlohmann::json& resultField =
+            line.played.contains("result") ? line.played["result"] : nlohmann::json();
+        const std::string result = resultField.is_string() ? resultField.get<std::string>() : "";
         wins += result == "Pass" ? 1 : 0;
         losses += result == "Over" ? 1 : 0;
         disagreeing += line.disagreements.empty() ? 0 : 1;
@@ -207,6 +241,7 @@ int RunSolveCommand(const CommandLine& cl, std::ostream& out, std::ostream& err)
         doc["wins"] = wins;
         doc["losses"] = losses;
         doc["disagreeing"] = disagreeing;
+        doc["unfinished"] = unfinished;
         doc["truncated"] = truncated;
         nlohmann::ordered_json list = nlohmann::ordered_json::array();
         for (const RouteLine& l : lines) {
@@ -222,16 +257,22 @@ int RunSolveCommand(const CommandLine& cl, std::ostream& out, std::ostream& err)
         doc["routes"] = std::move(list);
         out << doc.dump() << "\n";
     } else {
-        PrintText(cl.positional[0], lines, wins, losses, disagreeing, out);
+        PrintText(cl.positional[0], lines, wins, losses, disagreeing, unfinished, out);
         if (truncated) {
             out << "  (only the first " << kRouteLimit << " routes were played)\n";
         }
     }
+    int code = 0;
+    if (unfinished > 0) {
+        err << "tidehop solve: " << unfinished << " of " << routes.size() << " routes of " << cl.positional[0]
+            << " did not finish\n";
+        code = 1;
+    }
     if (wins == 0) {
         err << "tidehop solve: no route wins " << cl.positional[0] << "\n";
-        return 1;
+        code = 1;
     }
-    return 0;
+    return code;
 }
 
 }  // namespace app

@@ -8,6 +8,7 @@
 #include "AppRunner.h"
 #include "app/App.h"
 #include "app/CommandLine.h"
+#include "support/TempDir.h"
 
 namespace app {
 namespace {
@@ -17,14 +18,8 @@ using testing::RunWith;
 
 class AppTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ((std::string("tidehop-app-") + std::to_string(::getpid()) + "-") +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
+    th::test::TempDir temp;
+    std::filesystem::path dir = temp.Path();
 };
 
 TEST_F(AppTest, HelpListsTheCommands) {

@@ -33,6 +33,7 @@ struct ChildSetup {
     unsigned hangGuardSeconds = 60;           ///< SIGALRM after this many seconds
     rlim_t dataLimitBytes = rlim_t{1} << 30;  ///< RLIMIT_DATA; 0 leaves it unlimited
     std::optional<uid_t> runAs;               ///< a root parent runs the child as this user (and group)
+    rlim_t fileSizeLimitBytes = 0;  ///< RLIMIT_FSIZE, writes past it fail as on a full disk; 0: none
 };
 
 /// Exit codes of a child that never reached the program.
@@ -80,6 +81,12 @@ inline ChildRun RunChild(const std::string& program, const std::vector<std::stri
         if (setup.dataLimitBytes != 0) {
             const rlimit limit{setup.dataLimitBytes, setup.dataLimitBytes};
             setrlimit(RLIMIT_DATA, &limit);
+        }
+        if (setup.fileSizeLimitBytes != 0) {
+            // Ignored, so that a write past the limit fails with EFBIG instead of killing the program.
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{setup.fileSizeLimitBytes, setup.fileSizeLimitBytes};
+            setrlimit(RLIMIT_FSIZE, &limit);
         }
         alarm(setup.hangGuardSeconds);
         execv(program.c_str(), argv.data());

@@ -8,6 +8,7 @@
 
 #include "ChildProcess.h"
 #include "game/core/Data.h"
+#include "support/TempDir.h"
 
 // Files, paths and values a careless designer or an unlucky player could hand the game, each run
 // through the real program: every one must end in its own exit code and a message naming the file and
@@ -66,18 +67,11 @@ constexpr unsigned kLinearSeconds = 10;
 class HostileInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The process id too: several checkouts may run these tests on one machine at once.
-        dir = fs::temp_directory_path() /
-              ("tidehop-hostile-" +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
-               std::to_string(getpid()));
-        fs::remove_all(dir);
         fs::create_directories(dir / "assets");
         fs::copy(TIDEHOP_TEST_ASSETS_DIR, dir / "assets", fs::copy_options::recursive);
         fs::create_directories(dir / "assets" / "h");
         fs::create_directories(dir / "scratch");
     }
-    void TearDown() override { fs::remove_all(dir); }
 
     /// Writes `text` as assets/h/`name` and returns its path.
     std::string Put(const std::string& name, const std::string& text) {
@@ -101,7 +95,8 @@ protected:
         }
     }
 
-    fs::path dir;
+    th::test::TempDir temp;
+    fs::path dir = temp.Path();
 };
 
 struct Hostile {
@@ -356,10 +351,13 @@ TEST_F(HostileInputTest, ADataDirUnderAFolderTheUserCannotEnterIsUsedInMemory) {
     const std::string scene = Put("tiny.json", R"({"nodes": [{"name": "A"}]})");
     fs::create_directories(dir / "locked");
     fs::permissions(dir / "locked", fs::perms::none);
-    // Root enters every folder: as root (CI), the program runs as the unprivileged user "nobody".
+    // Root enters every folder: as root (CI), the program runs as the unprivileged user "nobody", who
+    // must still reach the test's assets in its private temporary folder.
     ChildSetup setup;
     if (geteuid() == 0) {
         setup.runAs = 65534;
+        fs::permissions(dir, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                 fs::perms::others_read | fs::perms::others_exec);
     }
     const ChildRun r = Run({"scene", scene, "--frames", "3", "--assets", Assets(), "--data-dir",
                             (dir / "locked" / "data").string()},

@@ -14,6 +14,8 @@
 #include "app/AppServices.h"
 #include "app/LevelPlaytest.h"
 #include "engine/platform/SqlitePrefs.h"
+#include "support/TempDir.h"
+#include "support/TestJobs.h"
 
 namespace app {
 namespace {
@@ -29,15 +31,8 @@ std::vector<std::string> LevelsInPlayOrder() {
 
 class LevelToolsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ((std::string("tidehop-tools-") + std::to_string(::getpid()) + "-") +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-    std::filesystem::path dir;
+    th::test::TempDir temp;
+    std::filesystem::path dir = temp.Path();
 };
 
 TEST_F(LevelToolsTest, EveryShippedLevelIsWonSomeWayLostSomeWayFromTheFourthOnAndPlaysAsTheRulesSay) {
@@ -45,8 +40,8 @@ TEST_F(LevelToolsTest, EveryShippedLevelIsWonSomeWayLostSomeWayFromTheFourthOnAn
     ASSERT_GE(order.size(), 4u);
     for (size_t i = 0; i < order.size(); ++i) {
         SCOPED_TRACE(order[i]);
-        const AppRun r =
-            RunWith({"solve", kAssets + "/" + order[i], "--json", "--jobs", "4", "--assets", kAssets});
+        const AppRun r = RunWith({"solve", kAssets + "/" + order[i], "--json", "--jobs",
+                                  th::test::TestJobsText(), "--assets", kAssets});
         ASSERT_EQ(r.code, 0) << r.err;
         const nlohmann::json report = nlohmann::json::parse(r.out);
         EXPECT_GE(report["wins"].get<int>(), 1);
@@ -62,8 +57,8 @@ TEST_F(LevelToolsTest, EveryShippedLevelIsWonSomeWayLostSomeWayFromTheFourthOnAn
 }
 
 TEST_F(LevelToolsTest, SolvePrintsEveryRouteWithItsPredictionAndExitsOneWithoutAWin) {
-    const AppRun text =
-        RunWith({"solve", kAssets + "/levels/guide.json", "--jobs", "2", "--assets", kAssets});
+    const AppRun text = RunWith(
+        {"solve", kAssets + "/levels/guide.json", "--jobs", th::test::TestJobsText(), "--assets", kAssets});
     ASSERT_EQ(text.code, 0) << text.err;
     EXPECT_NE(text.out.find("route 0,0: Pass, crowd 5, coins 0; rules: Pass, crowd 5, coins 0"),
               std::string::npos)
@@ -76,8 +71,8 @@ TEST_F(LevelToolsTest, SolvePrintsEveryRouteWithItsPredictionAndExitsOneWithoutA
     level = std::regex_replace(level, std::regex("\"hp\": *[0-9.]+"), "\"hp\": 1000");
     ASSERT_NE(level.find("\"hp\": 1000"), std::string::npos);
     std::ofstream(dir / "hopeless.json") << level;
-    const AppRun hopeless =
-        RunWith({"solve", (dir / "hopeless.json").string(), "--json", "--jobs", "2", "--assets", kAssets});
+    const AppRun hopeless = RunWith({"solve", (dir / "hopeless.json").string(), "--json", "--jobs",
+                                     th::test::TestJobsText(), "--assets", kAssets});
     EXPECT_EQ(hopeless.code, 1) << hopeless.err;
     EXPECT_NE(hopeless.err.find("no route wins"), std::string::npos) << hopeless.err;
     const nlohmann::json report = nlohmann::json::parse(hopeless.out);

@@ -11,6 +11,7 @@
 #include "AppRunner.h"
 #include "app/App.h"
 #include "app/PlaytestDriver.h"
+#include "support/TempDir.h"
 
 namespace app {
 namespace {
@@ -33,15 +34,6 @@ nlohmann::json Parse(const AppRun& r) {
 
 class RunCommandTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir = std::filesystem::temp_directory_path() /
-              ((std::string("tidehop-run-") + std::to_string(::getpid()) + "-") +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
-        std::filesystem::create_directories(dir);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-
     /// A copy of a shipped level with `edit` applied, written into the test's folder.
     std::string EditedLevel(const std::string& level, const std::function<void(nlohmann::json&)>& edit) {
         std::ifstream in(kAssets + "/levels/" + level);
@@ -52,7 +44,8 @@ protected:
         return file;
     }
 
-    std::filesystem::path dir;
+    th::test::TempDir temp;
+    std::filesystem::path dir = temp.Path();
 };
 
 nlohmann::json& Child(nlohmann::json& node, const std::string& name) {

@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include "support/TempDir.h"
 
 extern char** environ;
 
@@ -263,14 +264,15 @@ protected:
         if (!HasDisplay() || !HasXdotool()) {
             GTEST_SKIP() << "needs an X display and xdotool: run under xvfb-run or scripts/test";
         }
-        dir_ = fs::temp_directory_path() / ("tidehop-play-" + std::to_string(::getpid()));
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
     }
-    // TIDEHOP_E2E_KEEP=1 keeps the player's files and pictures for a look.
+    // TIDEHOP_E2E_KEEP=1 keeps a copy of the player's files and pictures for a look, beside the test's
+    // own folder (which goes with the fixture).
     void TearDown() override {
-        if (!std::getenv("TIDEHOP_E2E_KEEP")) {
-            fs::remove_all(dir_);
+        if (std::getenv("TIDEHOP_E2E_KEEP")) {
+            const fs::path kept = dir_.string() + "-kept";
+            std::error_code ec;
+            fs::copy(dir_, kept, fs::copy_options::recursive, ec);
+            std::printf("kept the player's files in %s\n", kept.c_str());
         }
     }
 
@@ -387,7 +389,8 @@ protected:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
 
-    fs::path dir_;
+    th::test::TempDir temp_;
+    fs::path dir_ = temp_.Path();
 };
 
 TEST_F(PlayTest, ATutorialAndLevelOneWonByMouseAreSavedAndShownAfterARelaunch) {

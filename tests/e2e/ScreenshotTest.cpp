@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <nlohmann/json.hpp>
+#include "support/TempDir.h"
 
 namespace {
 
@@ -37,16 +38,8 @@ int RunProgram(const std::string& arguments, const std::string& prefix = "") {
 
 class ScreenshotTest : public testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = std::filesystem::temp_directory_path() /
-               ("tidehop-e2e-" + std::to_string(::getpid()) + "-" +
-                testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
-    }
-    void TearDown() override { std::filesystem::remove_all(dir_); }
-
-    std::filesystem::path dir_;
+    th::test::TempDir temp_;
+    std::filesystem::path dir_ = temp_.Path();
 };
 
 TEST_F(ScreenshotTest, DrawsTheGameIntoAPngOfTheAskedSize) {

@@ -1,5 +1,7 @@
 #include "engine/platform/FileLogSink.h"
 
+#include "engine/platform/Paths.h"
+
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -27,10 +29,11 @@ FileLogSink::FileLogSink(std::filesystem::path file) : file_(std::move(file)) {
     if (file_.has_parent_path()) {
         std::filesystem::create_directories(file_.parent_path(), ec);
     }
-    stream_ = std::fopen(file_.c_str(), "ab");
+    std::string error;
+    stream_ = Paths::OpenPrivateAppend(file_, false, error);
     if (stream_ == nullptr) {
         // Not registered yet, so this warning cannot come back to this sink.
-        Log::Warning("log: cannot open '" + file_.string() + "' (" + std::strerror(errno) +
+        Log::Warning("log: cannot open '" + file_.string() + "' (" + error +
                      "); the log goes to stderr only");
         return;
     }

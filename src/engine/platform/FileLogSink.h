@@ -8,8 +8,9 @@
 namespace th {
 
 /// Appends every log line to a file as `<level>: <text>` (level `info`, `warning` or `error`), flushed
-/// line by line so that a crash keeps what came before it. The file and its directory are made when
-/// missing. Registers itself with the log on construction and unregisters on destruction.
+/// line by line so that a crash keeps what came before it. The file (0600) and its directory are made
+/// when missing; a file that is a symbolic link is not followed and counts as one that cannot be opened.
+/// Registers itself with the log on construction and unregisters on destruction.
 ///
 /// A file that cannot be opened is one warning through the log (to stderr and the other sinks); a
 /// write that fails later is one warning on stderr. Either way the sink is silent from then on.

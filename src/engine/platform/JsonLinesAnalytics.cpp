@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/Paths.h"
 
 namespace th {
 namespace {
@@ -27,9 +28,10 @@ JsonLinesAnalytics::JsonLinesAnalytics(std::optional<std::filesystem::path> file
     if (file_->has_parent_path()) {
         std::filesystem::create_directories(file_->parent_path(), ec);
     }
-    stream_ = std::fopen(file_->c_str(), "a+b");
+    std::string error;
+    stream_ = Paths::OpenPrivateAppend(*file_, true, error);
     if (stream_ == nullptr) {
-        Log::Warning("analytics: cannot open '" + file_->string() + "' (" + std::strerror(errno) +
+        Log::Warning("analytics: cannot open '" + file_->string() + "' (" + error +
                      "); events are kept in memory only");
         return;
     }

@@ -16,11 +16,12 @@ namespace th {
 /// Keys come in that order. A score that is not finite is written as null; bytes of a level name that
 /// are not UTF-8 become U+FFFD, so every line stays valid JSON.
 ///
-/// With a file, lines are appended to it (the file and its directory are made when missing) and flushed
-/// one by one, so a crash loses no event already reported. A file that cannot be opened or written is
-/// one warning naming it; from then on events are kept in memory only. A partial last line left in the
-/// file by an earlier run is closed with a newline before anything is appended, so no event is ever
-/// glued to a torn one. Without a file, events are kept in memory only: the recording backend for tests.
+/// With a file, lines are appended to it (the file, 0600, and its directory are made when missing; a
+/// symbolic link is not followed and counts as a file that cannot be opened) and flushed one by one, so a
+/// crash loses no event already reported. A file that cannot be opened or written is one warning naming it;
+/// from then on events are kept in memory only. A partial last line left in the file by an earlier run is
+/// closed with a newline before anything is appended, so no event is ever glued to a torn one. Without a
+/// file, events are kept in memory only: the recording backend for tests.
 class JsonLinesAnalytics : public Analytics {
 public:
     explicit JsonLinesAnalytics(std::optional<std::filesystem::path> file = std::nullopt);

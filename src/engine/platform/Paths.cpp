@@ -1,7 +1,11 @@
 #include "engine/platform/Paths.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <system_error>
 
 #include "engine/platform/Log.h"
@@ -34,6 +38,49 @@ std::optional<std::filesystem::path> Paths::UserDataDir(std::optional<std::strin
     std::filesystem::path dir(pref);
     SDL_free(pref);
     return dir;
+}
+
+namespace {
+
+std::string OpenError(int error) {
+    return error == ELOOP ? "it is a symbolic link, which the game does not follow" : std::strerror(error);
+}
+
+int OpenRetrying(const std::filesystem::path& file, int flags) {
+    int fd = -1;
+    do {
+        fd = ::open(file.c_str(), flags | O_NOFOLLOW | O_CLOEXEC, 0600);
+    } while (fd < 0 && errno == EINTR);
+    return fd;
+}
+
+}  // namespace
+
+std::FILE* Paths::OpenPrivateAppend(const std::filesystem::path& file, bool alsoRead, std::string& error) {
+    const int fd = OpenRetrying(file, (alsoRead ? O_RDWR : O_WRONLY) | O_APPEND | O_CREAT);
+    if (fd < 0) {
+        error = OpenError(errno);
+        return nullptr;
+    }
+    std::FILE* stream = ::fdopen(fd, alsoRead ? "a+b" : "ab");
+    if (stream == nullptr) {
+        error = std::strerror(errno);
+        ::close(fd);
+    }
+    return stream;
+}
+
+bool Paths::CreatePrivate(const std::filesystem::path& file, std::string& error) {
+    const int fd = OpenRetrying(file, O_WRONLY | O_CREAT | O_EXCL);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    if (errno == EEXIST) {
+        return true;
+    }
+    error = OpenError(errno);
+    return false;
 }
 
 }  // namespace th

@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "engine/platform/Log.h"
+#include "engine/platform/Paths.h"
 
 namespace th {
 namespace fs = std::filesystem;
@@ -79,6 +80,35 @@ std::optional<fs::path> MoveAside(const fs::path& file, std::string& error) {
     return std::nullopt;
 }
 
+/// `path` as the path of an SQLite URI: every byte but unreserved ones and '/' percent-encoded, so that
+/// no '?', '#' or '%' in a folder name can add a parameter.
+std::string UriPath(const fs::path& path) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path.string()) {
+        const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                           c == '/' || c == '-' || c == '_' || c == '.' || c == '~';
+        if (plain) {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    return out;
+}
+
+/// SQLite's settings for a file that may have been written by anyone: nothing in it can run code on our
+/// statements or change how they behave.
+void MakeDefensive(sqlite3* db) {
+    sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_TRIGGER, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_ENABLE_LOAD_EXTENSION, 0, nullptr);
+}
+
 bool SameText(const unsigned char* text, const char* expected) {
     return text != nullptr && sqlite3_stricmp(reinterpret_cast<const char*>(text), expected) == 0;
 }
@@ -90,7 +120,14 @@ SqlitePrefs::SqlitePrefs(fs::path file) : file_(std::move(file)) {
         Log::Warning("prefs: no file given; progress is kept in memory only");
         return;
     }
-    OpenResult result = TryOpen();
+    std::error_code ec;
+    if (fs::is_symlink(fs::symlink_status(file_, ec))) {
+        Log::Warning("prefs: " + FileText() +
+                     " is a symbolic link, which the game does not follow; it is left as it is and progress "
+                     "is kept in memory only");
+        return;
+    }
+    OpenResult result = TryOpen(Access::ReadWrite);
     if (result == OpenResult::Corrupt) {
         std::string reason = problem_;
         std::string error;
@@ -102,12 +139,45 @@ SqlitePrefs::SqlitePrefs(fs::path file) : file_(std::move(file)) {
         }
         Log::Warning("prefs: " + FileText() + " is unreadable (" + reason + "); moved it to '" +
                      aside->string() + "' and starting from defaults");
-        result = TryOpen();
+        result = TryOpen(Access::ReadWrite);
+    }
+    if (result == OpenResult::Ok) {
+        return;
+    }
+    const std::string reason = problem_;
+    if (ReadWithoutWriting()) {
+        Log::Warning("prefs: " + FileText() + " can be read but not written (" + reason +
+                     "); playing from the progress saved there, but progress will not be kept");
+        return;
+    }
+    Log::Warning("prefs: cannot use " + FileText() + " (" + reason + "); progress is kept in memory only");
+}
+
+bool SqlitePrefs::ReadWithoutWriting() {
+    if (!Exists(file_)) {
+        return false;
+    }
+    OpenResult result = TryOpen(Access::ReadOnly);
+    // A `-shm` file that cannot be grown (a full disk) or written (a read-only file) still leaves the
+    // log readable: SQLite then indexes it in heap memory.
+    if (result != OpenResult::Ok) {
+        result = TryOpen(Access::ReadOnlyMemory);
+    }
+    // Without a write-ahead log holding commits, the main file alone is the whole save, and reading it
+    // as immutable needs neither shared memory nor locks, which a read-only or full medium may refuse.
+    std::error_code ec;
+    const fs::path wal = WithSuffix(file_, "-wal");
+    const bool walHoldsCommits = Exists(wal) && fs::file_size(wal, ec) > 0;
+    if (result != OpenResult::Ok && !walHoldsCommits) {
+        result = TryOpen(Access::Immutable);
     }
     if (result != OpenResult::Ok) {
-        Log::Warning("prefs: cannot use " + FileText() + " (" + problem_ +
-                     "); progress is kept in memory only");
+        cache_.clear();
+        return false;
     }
+    CloseDatabase();
+    readOnly_ = true;
+    return true;
 }
 
 SqlitePrefs::~SqlitePrefs() {
@@ -117,6 +187,11 @@ SqlitePrefs::~SqlitePrefs() {
                      FileText());
     }
     CloseDatabase();
+}
+
+std::optional<int32_t> SqlitePrefs::Stored(std::string_view key) const {
+    auto it = cache_.find(key);
+    return it != cache_.end() ? it->second.stored : std::nullopt;
 }
 
 int32_t SqlitePrefs::GetInt(std::string_view key, int32_t defaultValue) const {
@@ -155,7 +230,7 @@ void SqlitePrefs::Commit() {
         return;
     }
     if (db_ == nullptr) {
-        SettleDirty();
+        SettleDirty(false);
         return;
     }
     if (!WriteDirty()) {
@@ -170,7 +245,7 @@ void SqlitePrefs::Commit() {
         Log::Info("prefs: saving to " + FileText() + " works again");
         commitFailing_ = false;
     }
-    SettleDirty();
+    SettleDirty(true);
 }
 
 void SqlitePrefs::MarkDirty(Cache::iterator it) {
@@ -180,11 +255,15 @@ void SqlitePrefs::MarkDirty(Cache::iterator it) {
     }
 }
 
-void SqlitePrefs::SettleDirty() {
+void SqlitePrefs::SettleDirty(bool written) {
     for (Cache::iterator it : dirty_) {
-        if (it->second.present) {
-            it->second.dirty = false;
-        } else {
+        Entry& entry = it->second;
+        entry.dirty = false;
+        if (written) {
+            entry.stored = entry.present ? std::optional<int32_t>(entry.value) : std::nullopt;
+        }
+        // An entry stays while it has a value in play or in the file.
+        if (!entry.present && !entry.stored) {
             cache_.erase(it);
         }
     }
@@ -236,16 +315,30 @@ void SqlitePrefs::Rollback() {
     }
 }
 
-SqlitePrefs::OpenResult SqlitePrefs::TryOpen() {
-    std::error_code ec;
-    if (file_.has_parent_path()) {
-        fs::create_directories(file_.parent_path(), ec);
+SqlitePrefs::OpenResult SqlitePrefs::TryOpen(Access access) {
+    int rc = SQLITE_OK;
+    if (access == Access::ReadWrite) {
+        std::error_code ec;
+        if (file_.has_parent_path()) {
+            fs::create_directories(file_.parent_path(), ec);
+        }
+        // Made here so that it is private from the start; SQLite would make it 0644.
+        std::string error;
+        Paths::CreatePrivate(file_, error);
+        rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW, nullptr);
+    } else if (access == Access::ReadOnly) {
+        rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW, nullptr);
+    } else {
+        const std::string uri = "file:" + UriPath(file_) +
+                                (access == Access::Immutable ? "?immutable=1" : "?mode=ro&readonly_shm=1");
+        rc = sqlite3_open_v2(uri.c_str(), &db_, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_URI,
+                             nullptr);
     }
-    int rc = sqlite3_open_v2(file_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
         return Failure(rc);
     }
     sqlite3_extended_result_codes(db_, 1);
+    MakeDefensive(db_);
     // Until the file is known to be ours, closing must not fold a write-ahead log into it and delete the
     // log: a file that is moved aside goes as it was found.
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -255,6 +348,9 @@ SqlitePrefs::OpenResult SqlitePrefs::TryOpen() {
     if (result != OpenResult::Ok) {
         CloseDatabase();
         return result;
+    }
+    if (access != Access::ReadWrite) {
+        return needsTable ? OpenResult::Ok : LoadRows();
     }
     sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
     // WAL with NORMAL sync: a commit appends to the log without waiting for the disk, and a crash or
@@ -278,6 +374,7 @@ SqlitePrefs::OpenResult SqlitePrefs::TryOpen() {
     if (sqlite3_db_readonly(db_, "main") == 1) {
         problem_ = "the file is read-only";
         CloseDatabase();
+        cache_.clear();
         return OpenResult::Unusable;
     }
     return OpenResult::Ok;
@@ -305,6 +402,38 @@ SqlitePrefs::OpenResult SqlitePrefs::CheckContents(bool& needsTable) {
         return OpenResult::Corrupt;
     }
 
+    // Ours is the prefs table and the index of its primary key, nothing else: any other object (a
+    // trigger or view that would run on our statements, another program's tables) means the file is not
+    // a save of this game.
+    if (!Prepare("SELECT type, name FROM sqlite_schema", statement)) {
+        return Failure(sqlite3_extended_errcode(db_));
+    }
+    bool hasTable = false;
+    std::string foreign;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        const unsigned char* type = sqlite3_column_text(statement, 0);
+        const unsigned char* name = sqlite3_column_text(statement, 1);
+        if (SameText(type, "table") && SameText(name, "prefs")) {
+            hasTable = true;
+        } else if (!(SameText(type, "index") && SameText(name, "sqlite_autoindex_prefs_1")) &&
+                   foreign.empty()) {
+            foreign = std::string(type != nullptr ? reinterpret_cast<const char*>(type) : "object") + " '" +
+                      (name != nullptr ? reinterpret_cast<const char*>(name) : "") + "'";
+        }
+    }
+    sqlite3_finalize(statement);
+    if (rc != SQLITE_DONE) {
+        return Failure(rc);
+    }
+    if (!foreign.empty()) {
+        problem_ = "its schema is not this game's: it holds the " + foreign;
+        return OpenResult::Corrupt;
+    }
+    if (!hasTable) {
+        needsTable = true;
+        return OpenResult::Ok;
+    }
+
     if (!Prepare("PRAGMA table_info(prefs)", statement)) {
         return Failure(sqlite3_extended_errcode(db_));
     }
@@ -327,28 +456,10 @@ SqlitePrefs::OpenResult SqlitePrefs::CheckContents(bool& needsTable) {
     if (rc != SQLITE_DONE) {
         return Failure(rc);
     }
-    if (columns > 0) {
-        if (columns != 2 || !shapeMatches) {
-            problem_ = "its prefs table has another shape";
-            return OpenResult::Corrupt;
-        }
-        return OpenResult::Ok;
-    }
-
-    if (!Prepare("SELECT count(*) FROM sqlite_schema", statement)) {
-        return Failure(sqlite3_extended_errcode(db_));
-    }
-    rc = sqlite3_step(statement);
-    int objects = rc == SQLITE_ROW ? sqlite3_column_int(statement, 0) : 0;
-    sqlite3_finalize(statement);
-    if (rc != SQLITE_ROW) {
-        return Failure(rc);
-    }
-    if (objects > 0) {
-        problem_ = "it holds other tables and no prefs table";
+    if (columns != 2 || !shapeMatches) {
+        problem_ = "its prefs table has another shape";
         return OpenResult::Corrupt;
     }
-    needsTable = true;
     return OpenResult::Ok;
 }
 
@@ -373,7 +484,8 @@ SqlitePrefs::OpenResult SqlitePrefs::LoadRows() {
                          "', which holds no 32-bit integer; it reads as its default");
             continue;
         }
-        cache_.insert_or_assign(std::move(key), Entry{static_cast<int32_t>(value), true, false});
+        const auto fitted = static_cast<int32_t>(value);
+        cache_.insert_or_assign(std::move(key), Entry{fitted, true, false, fitted});
     }
     sqlite3_finalize(statement);
     if (rc != SQLITE_DONE) {

@@ -1,5 +1,7 @@
 #include "game/core/Data.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "engine/platform/Log.h"
@@ -8,8 +10,8 @@
 namespace game {
 namespace {
 
-// Stored values are 32-bit two's complement; the sum is formed unsigned so that crossing INT_MAX or
-// INT_MIN wraps instead of being undefined.
+// The level index is 32-bit two's complement; the sum is formed unsigned so that crossing INT_MAX wraps
+// instead of being undefined.
 int32_t WrappingAdd(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
@@ -21,11 +23,14 @@ int32_t Data::GetCoin() {
 }
 
 bool Data::UpdateCoin(int32_t num) {
-    const int32_t sum = WrappingAdd(GetCoin(), num);
+    // Formed in 64 bits, so that no sum wraps: a gain stops at INT32_MAX instead of turning the count
+    // negative, and a payment can only end below zero, where it is refused.
+    const int64_t sum = int64_t{GetCoin()} + num;
     if (num < 0 && sum < 0) {
         return false;
     }
-    th::Services::GetPrefs().SetInt(COIN, sum);
+    const int64_t saturated = std::min<int64_t>(sum, std::numeric_limits<int32_t>::max());
+    th::Services::GetPrefs().SetInt(COIN, static_cast<int32_t>(saturated));
     return true;
 }
 

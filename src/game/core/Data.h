@@ -10,8 +10,8 @@ namespace game {
 ///
 /// Nothing is kept in memory: every read and write goes straight to the persistent store
 /// (`th::Services::GetPrefs()`), so the values read are always the stored ones. All stored values are
-/// 32-bit signed integers; arithmetic on them wraps as two's complement. Main thread only; never
-/// instantiated.
+/// 32-bit signed integers; the level index wraps as two's complement, the coins saturate. Main thread only;
+/// never instantiated.
 class Data {
 public:
     Data() = delete;
@@ -40,8 +40,9 @@ public:
     /// Coins collected over all levels ("COIN", 0 when absent).
     static int32_t GetCoin();
     /// Adds `num` (negative: a payment) to the coins. A payment that would leave the count negative is
-    /// refused: nothing is stored and the result is false. Anything else stores the wrapped sum and
-    /// returns true, so a gain is always accepted, even onto a negative count.
+    /// refused: nothing is stored and the result is false. Anything else stores the sum and returns
+    /// true, so a gain is always accepted, even onto a negative count (a damaged store). The count never
+    /// wraps: a gain stops at INT32_MAX.
     static bool UpdateCoin(int32_t num);
 
     /// True exactly when the stored "VIB" (1 when absent) is 1.
@@ -55,6 +56,10 @@ public:
     static int32_t GetCurLevel();
     /// Stores the saved level index plus one (wrapping).
     static void UpLevel();
+
+    /// The stored keys of the level index and the coins, for tools that read the save file itself.
+    static constexpr std::string_view CurLevelKey() { return CUR_LEVEL; }
+    static constexpr std::string_view CoinKey() { return COIN; }
 
 private:
     static constexpr std::string_view VIB = "VIB";

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "engine/core/AssetPath.h"
+#include "support/TempDir.h"
 
 namespace th {
 namespace {
@@ -14,8 +15,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(AssetPathTest, PathsStayInsideTheRootThroughLinksAndLookAlikeFolders) {
-    const fs::path base = fs::temp_directory_path() / ("tidehop-assetpath-" + std::to_string(getpid()));
-    fs::remove_all(base);
+    const test::TempDir temp;
+    const fs::path base = temp.Path();
     fs::create_directories(base / "assets" / "templates");
     fs::create_directories(base / "assets-old");
     std::ofstream(base / "assets" / "templates" / "a.json") << "{}";
@@ -48,7 +49,6 @@ TEST(AssetPathTest, PathsStayInsideTheRootThroughLinksAndLookAlikeFolders) {
     EXPECT_EQ(text, "{}");
     EXPECT_FALSE(AssetPath::ReadText(base / "assets", text, why));
     EXPECT_EQ(why, "not a regular file");
-    fs::remove_all(base);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/TemplateLibrary.h"
 #include "engine/core/Transform.h"
+#include "support/TempDir.h"
 
 namespace th {
 namespace {
@@ -39,10 +40,6 @@ protected:
     void SetUp() override {
         registry.Register<Crate>("Crate");
         registry.Register<Pointer>("Pointer");
-        dir = std::filesystem::temp_directory_path() /
-              ((std::string("tidehop-instancer-") + std::to_string(::getpid()) + "-") +
-               std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "templates");
         // A box whose lid points at the box; a shelf holding a box and a label pointing at the box's lid.
         Write("templates/box.json", R"({"name": "Box", "components": [{"type": "Crate", "capacity": 5}],
@@ -56,11 +53,11 @@ protected:
               R"({"name": "B", "children": [{"template": "templates/loop_a.json"}]})");
         library = std::make_unique<TemplateLibrary>(dir.string(), registry);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
 
     ComponentRegistry registry;
-    std::filesystem::path dir;
+    th::test::TempDir temp;
+    std::filesystem::path dir = temp.Path();
     std::unique_ptr<TemplateLibrary> library;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TemplateLibrary.h"
+#include "support/TempDir.h"
 
 namespace th {
 namespace {
@@ -78,17 +79,14 @@ protected:
     void SetUp() override {
         registry.Register<Holder>("Holder");
         registry.Register<Target>("Target");
-        dir = std::filesystem::temp_directory_path() /
-              ("tidehop-template-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::create_directories(dir / "templates");
         library = std::make_unique<TemplateLibrary>(dir.string(), registry);
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
     void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
 
     ComponentRegistry registry;
-    std::filesystem::path dir;
+    th::test::TempDir temp;
+    std::filesystem::path dir = temp.Path();
     std::unique_ptr<TemplateLibrary> library;
 };
 

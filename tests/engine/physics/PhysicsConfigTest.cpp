@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "PhysicsFixture.h"
+#include "support/TempDir.h"
 
 namespace th::test {
 namespace {
@@ -11,21 +12,12 @@ namespace {
 class PhysicsConfigTest : public PhysicsTest {
 protected:
     std::string Write(const std::string& text) {
-        const std::string path =
-            (std::filesystem::temp_directory_path() / ("tidehop-physics-" + std::to_string(::getpid()) + "-" +
-                                                       std::to_string(written.size()) + ".json"))
-                .string();
+        const std::string path = (temp / ("physics-" + std::to_string(written++) + ".json")).string();
         std::ofstream(path) << text;
-        written.push_back(path);
         return path;
     }
-    void TearDown() override {
-        for (const std::string& p : written) {
-            std::filesystem::remove(p);
-        }
-        PhysicsTest::TearDown();
-    }
-    std::vector<std::string> written;
+    TempDir temp;
+    int written = 0;
 };
 
 TEST_F(PhysicsConfigTest, LoadsLayerNamesByPositionAndTheIgnoredPairs) {

@@ -1,13 +1,19 @@
 #include "engine/platform/SqlitePrefs.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <limits>
 #include <map>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -108,13 +114,35 @@ TEST_F(SqlitePrefsTest, ChangesReachTheFileOnlyAtCommit) {
     EXPECT_EQ(prefs.PendingChanges(), 0u);
 }
 
-// A commit that SQLite refuses part way, or cannot start, leaves the file as the last good commit made it
-// and keeps every change for the next commit.
+/// Writes past `bytes` into any file fail (EFBIG) as they would on a full disk, until the object goes.
+class FullDisk {
+public:
+    explicit FullDisk(rlim_t bytes) {
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &previous_);
+        const rlimit limit{bytes, previous_.rlim_max};
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    }
+    ~FullDisk() {
+        setrlimit(RLIMIT_FSIZE, &previous_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+    FullDisk(const FullDisk&) = delete;
+    FullDisk& operator=(const FullDisk&) = delete;
+
+private:
+    rlimit previous_{};
+    void (*previousHandler_)(int) = nullptr;
+};
+
+// A commit that cannot be made leaves the file as the last good commit made it and keeps every change
+// for the next commit.
 struct RefusalCase {
     const char* name;
-    const char* refuse;   ///< run on a second connection before the commit
-    const char* release;  ///< run on it afterwards, so that the next commit can succeed
-    const char* reason;   ///< part of the warning
+    /// Run before the commit on a second connection to the file; returns what makes the next commit
+    /// possible again when it goes.
+    std::function<std::shared_ptr<void>(Db&)> refuse;
+    const char* reason;  ///< part of the warning
 };
 
 void PrintTo(const RefusalCase& c, std::ostream* os) {
@@ -130,9 +158,8 @@ TEST_P(SqlitePrefsRefusalTest, FailedCommitWritesNothingAndIsRetried) {
     }
     SqlitePrefs prefs(file_);
     Db other(file_);
-    other.Exec(GetParam().refuse);
+    std::shared_ptr<void> refusal = GetParam().refuse(other);
 
-    // "poison" last: the rows before it are written inside the transaction before it is refused.
     prefs.SetInt("a", 1);
     prefs.SetInt("kept", 2);
     prefs.SetInt("poison", 3);
@@ -142,22 +169,31 @@ TEST_P(SqlitePrefsRefusalTest, FailedCommitWritesNothingAndIsRetried) {
     EXPECT_EQ(WarningsWith(GetParam().reason), 1);
     EXPECT_EQ(prefs.PendingChanges(), 3u);
     EXPECT_EQ(prefs.GetInt("kept", 0), 2);
+    EXPECT_EQ(prefs.Stored("kept"), 1);
+    EXPECT_EQ(prefs.Stored("a"), std::nullopt);
 
-    other.Exec(GetParam().release);
+    refusal.reset();
     EXPECT_EQ(other.Rows(), (std::map<std::string, int64_t>{{"kept", 1}}));
     prefs.Commit();
     EXPECT_EQ(prefs.PendingChanges(), 0u);
     EXPECT_EQ(other.Rows(), (std::map<std::string, int64_t>{{"a", 1}, {"kept", 2}, {"poison", 3}}));
+    EXPECT_EQ(prefs.Stored("kept"), 2);
     EXPECT_TRUE(log_.HasPart("works again"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     SqlitePrefs, SqlitePrefsRefusalTest,
-    testing::Values(RefusalCase{"RowRefused",
-                                "CREATE TRIGGER refuse BEFORE INSERT ON prefs WHEN NEW.key = 'poison' "
-                                "BEGIN SELECT RAISE(ABORT, 'poison refused'); END",
-                                "DROP TRIGGER refuse", "poison refused"},
-                    RefusalCase{"FileLocked", "BEGIN IMMEDIATE", "ROLLBACK", "locked"}),
+    testing::Values(RefusalCase{"FileLocked",
+                                [](Db& other) {
+                                    other.Exec("BEGIN IMMEDIATE");
+                                    return std::shared_ptr<void>(&other,
+                                                                 [](Db* db) { db->Exec("ROLLBACK"); });
+                                },
+                                "locked"},
+                    // The log cannot grow: the rows are written in the transaction, the commit fails.
+                    RefusalCase{"DiskFull",
+                                [](Db&) { return std::shared_ptr<void>(std::make_shared<FullDisk>(1)); },
+                                "disk"}),
     [](const testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 // Files the store cannot read as its own are kept under another name, and play starts afresh.
@@ -180,6 +216,16 @@ std::function<void(const fs::path&)> DamagedPage(size_t page) {
         ASSERT_GT(bytes.size(), page * kPageSize);
         bytes.replace((page - 1) * kPageSize + 3, 2, "\x7f\x7f");
         test::WriteFile(file, bytes);
+    };
+}
+
+/// A file holding our table, a row, and `extra`.
+std::function<void(const fs::path&)> OurTableWith(std::string extra) {
+    return [extra](const fs::path& file) {
+        Db db(file);
+        db.Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+        db.Exec("INSERT INTO prefs VALUES ('COIN', 600)");
+        db.Exec(extra);
     };
 }
 
@@ -218,6 +264,13 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{
             "AnotherProgramsDatabase",
             [](const fs::path& file) { Db(file).Exec("CREATE TABLE scores(name TEXT, points INTEGER)"); }},
+        // Our table with anything beside it is not our file either: a trigger or a view would run code
+        // on our statements (rewriting coins, or looping for ever), another table belongs to someone.
+        DamageCase{"ATriggerOnOurTable", OurTableWith("CREATE TRIGGER t AFTER UPDATE ON prefs BEGIN "
+                                                      "UPDATE prefs SET value = 0 WHERE key = 'COIN'; END")},
+        DamageCase{"AViewBesideOurTable", OurTableWith("CREATE VIEW v AS SELECT key FROM prefs")},
+        DamageCase{"AnIndexOnOurTable", OurTableWith("CREATE INDEX i ON prefs(value)")},
+        DamageCase{"AnotherTableBesideOurs", OurTableWith("CREATE TABLE scores(name TEXT)")},
         // The first fails any read of the table; the second reads and only the quick check finds it.
         DamageCase{"DamagedTablePage", DamagedPage(2)}, DamageCase{"DamagedIndexPage", DamagedPage(3)}),
     [](const testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
@@ -253,6 +306,84 @@ TEST_F(SqlitePrefsTest, UnwritableDirWarnsAndPlayGoesOnInMemory) {
     EXPECT_EQ(prefs.PendingChanges(), 0u);
     EXPECT_EQ(test::ReadFile(blocker), "a regular file");
     EXPECT_EQ(WarningsWith(""), 1);
+}
+
+TEST_F(SqlitePrefsTest, ASymbolicLinkIsNeverFollowed) {
+    const fs::path elsewhere = dir_ / "other-program.sqlite";
+    Db(elsewhere).Exec("CREATE TABLE prefs(key TEXT PRIMARY KEY, value INTEGER NOT NULL)");
+    fs::create_symlink(elsewhere, file_);
+    {
+        SqlitePrefs prefs(file_);
+        EXPECT_FALSE(prefs.IsPersistent());
+        EXPECT_FALSE(prefs.IsReadOnly());
+        EXPECT_EQ(WarningsWith("symbolic link"), 1);
+        prefs.SetInt("COIN", 5);
+        prefs.Commit();
+        EXPECT_EQ(prefs.GetInt("COIN", 0), 5);
+    }
+    EXPECT_TRUE(Db(elsewhere).Rows().empty());
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file_)));
+    EXPECT_EQ(WarningsWith(""), 1);
+}
+
+TEST_F(SqlitePrefsTest, FilesAreMadePrivateWhateverTheUmask) {
+    const mode_t previous = ::umask(0);
+    {
+        SqlitePrefs prefs(file_);
+        prefs.SetInt("level", 1);
+        prefs.Commit();
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            const fs::path f = fs::path(file_.string() + suffix);
+            ASSERT_TRUE(fs::exists(f)) << f;
+            EXPECT_EQ(fs::status(f).permissions() & fs::perms::all,
+                      fs::perms::owner_read | fs::perms::owner_write)
+                << f;
+        }
+    }
+    ::umask(previous);
+}
+
+// A save on a medium that takes no writes (a full disk here; a read-only mount is the same to SQLite):
+// the progress in it is read, including commits still in its write-ahead log, and nothing is written.
+TEST_F(SqlitePrefsTest, ASaveThatCannotBeWrittenIsReadAndKeptAsItIs) {
+    for (const bool leftoverLog : {false, true}) {
+        SCOPED_TRACE(leftoverLog ? "with commits left in the log" : "closed cleanly");
+        fs::remove_all(dir_.Path());
+        fs::create_directories(dir_.Path());
+        {
+            SqlitePrefs prefs(file_);
+            prefs.SetInt("CUR_LEVEL", 8);
+            prefs.SetInt("COIN", 106);
+        }
+        if (leftoverLog) {
+            // As a crash leaves it: the last commit only in the log, never folded into the file.
+            sqlite3* db = nullptr;
+            ASSERT_EQ(sqlite3_open(file_.c_str(), &db), SQLITE_OK);
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            ASSERT_EQ(sqlite3_exec(db, "UPDATE prefs SET value = 9 WHERE key = 'CUR_LEVEL'", nullptr, nullptr,
+                                   nullptr),
+                      SQLITE_OK);
+            sqlite3_close(db);
+            ASSERT_GT(fs::file_size(file_.string() + "-wal"), 0u);
+        }
+        const int32_t saved = leftoverLog ? 9 : 8;
+        const int warningsBefore = WarningsWith("");
+        {
+            FullDisk full(1);
+            SqlitePrefs prefs(file_);
+            EXPECT_TRUE(prefs.IsReadOnly());
+            EXPECT_FALSE(prefs.IsPersistent());
+            EXPECT_EQ(prefs.GetInt("CUR_LEVEL", 0), saved);
+            EXPECT_EQ(prefs.GetInt("COIN", 0), 106);
+            EXPECT_EQ(WarningsWith("can be read but not written"), leftoverLog ? 2 : 1);
+            prefs.SetInt("CUR_LEVEL", saved + 1);
+            prefs.Commit();
+            EXPECT_EQ(prefs.GetInt("CUR_LEVEL", 0), saved + 1);
+            EXPECT_EQ(prefs.Stored("CUR_LEVEL"), saved);
+        }
+        EXPECT_EQ(WarningsWith(""), warningsBefore + 1);
+        EXPECT_EQ(Db(file_).Rows(), (std::map<std::string, int64_t>{{"COIN", 106}, {"CUR_LEVEL", saved}}));
+    }
 }
 
 TEST_F(SqlitePrefsTest, KeysAreStoredLiterally) {

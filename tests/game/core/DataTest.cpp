@@ -42,12 +42,15 @@ TEST_F(DataTest, UpdateCoinRefusesOnlyPaymentsThatEndNegative) {
         {-3, -1, false, -3},
         {-3, 0, true, -3},
         {-3, 2, true, -1},
-        // The sum wraps as 32-bit two's complement: a gain past INT_MAX lands negative and is still a
-        // gain, so it is stored; a payment below INT_MIN lands positive and is accepted.
-        {INT_MAX, 1, true, INT_MIN},
-        {INT_MAX, INT_MAX, true, -2},
-        {INT_MIN, -1, true, INT_MAX},
+        // The count never wraps: a gain past INT_MAX stops there, and a payment from a count that is
+        // already as low as it goes stays refused instead of landing positive.
+        {INT_MAX - 40, 39, true, INT_MAX - 1},
+        {INT_MAX - 40, 41, true, INT_MAX},
+        {INT_MAX, INT_MAX, true, INT_MAX},
+        {INT_MIN, -1, false, INT_MIN},
+        {INT_MIN, INT_MAX, true, -1},
         {0, INT_MIN, false, 0},
+        {INT_MAX, INT_MIN, false, INT_MAX},
     };
     for (const Case& c : cases) {
         prefs.Clear();

@@ -38,6 +38,7 @@
 #include "game/troops/People.h"
 #include "game/troops/PeopleTroops.h"
 #include "game/ui/ShowText.h"
+#include "support/TempDir.h"
 
 namespace game::testing {
 
@@ -62,10 +63,6 @@ protected:
 
         th::RegisterEngineComponents(registry);
         RegisterGameComponents(registry);
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              (std::string("tidehop-platforms-") + test->test_suite_name() + "-" + test->name());
-        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "templates");
         Write("templates/dot.json", R"({"name": "Dot", "scale": [2, 2, 2]})");
         Write("templates/popple.json", R"({"name": "Popple"})");
@@ -92,7 +89,6 @@ protected:
         VibratorManager::ResetStatics();
         GameState::GameNone();
         th::Layers::Reset();
-        std::filesystem::remove_all(dir);
     }
 
     void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
@@ -244,7 +240,8 @@ protected:
     th::MemoryPrefs prefs;
     th::RecordingVibrationBridge bridge;
     th::ComponentRegistry registry;
-    std::filesystem::path dir;
+    th::test::TempDir temp;
+    std::filesystem::path dir = temp.Path();
     std::unique_ptr<th::TemplateLibrary> library;
     th::ScriptedInput input;
     th::Scene scene;

@@ -13,6 +13,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/ScreenCapture.h"
 #include "game/services/Jietu.h"
+#include "support/TempDir.h"
 
 namespace game {
 namespace {
@@ -34,10 +35,6 @@ public:
 class JietuTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        root = fs::temp_directory_path() /
-               ((std::string("tidehop-jietu-") + std::to_string(::getpid()) + "-") +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        fs::remove_all(root);
         Jietu::SetFolderRoot(root);
         scene.GetInput().SetSource(&input);
         scene.CreateNode("Tools")->AddComponent<Jietu>();
@@ -46,7 +43,6 @@ protected:
         th::ScreenCapture::SetCurrent(nullptr);
         Jietu::SetFolderRoot({});
         th::Screen::SetSize(th::Screen::kReferenceWidth, th::Screen::kReferenceHeight);
-        fs::remove_all(root);
     }
 
     void MiddleClick() {
@@ -55,7 +51,9 @@ protected:
         scene.RunFrames(1);
     }
 
-    fs::path root;
+    th::test::TempDir temp;
+    // Not made yet: the tool makes the folders it needs.
+    fs::path root = temp / "data";
     th::MemoryLogSink sink;
     th::Scene scene;
     th::ScriptedInput input;

@@ -15,6 +15,7 @@
 #include "engine/platform/Log.h"
 #include "game/GameComponents.h"
 #include "game/services/PoolMananger.h"
+#include "support/TempDir.h"
 
 namespace game {
 namespace {
@@ -31,11 +32,6 @@ protected:
     void SetUp() override {
         RegisterGameComponents(registry);
         registry.Register<EnableProbe>("EnableProbe");
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              ((std::string("tidehop-pool-") + std::to_string(::getpid()) + "-") + test->test_suite_name() +
-               "-" + test->name());
-        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "templates");
         Write("templates/fx.json",
               R"({"name": "Fx", "position": [1, 2, 3], "components": [{"type": "EnableProbe"}]})");
@@ -43,7 +39,6 @@ protected:
         library = std::make_unique<th::TemplateLibrary>(dir.string(), registry);
         scene.MakeActive();
     }
-    void TearDown() override { std::filesystem::remove_all(dir); }
 
     void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
 
@@ -83,7 +78,8 @@ protected:
     }
 
     th::ComponentRegistry registry;
-    std::filesystem::path dir;
+    th::test::TempDir temp;
+    std::filesystem::path dir = temp.Path();
     std::unique_ptr<th::TemplateLibrary> library;
     th::Scene scene;
     th::MemoryLogSink sink;

@@ -29,6 +29,7 @@
 #include "game/services/VibratorManager.h"
 #include "game/troops/People.h"
 #include "game/troops/PeopleTroops.h"
+#include "support/TempDir.h"
 
 namespace game::testing {
 
@@ -57,10 +58,6 @@ protected:
         if (!registry.Find("DieEffect")) {
             registry.Register<DieEffect>("DieEffect");
         }
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        dir = std::filesystem::temp_directory_path() /
-              (std::string("tidehop-troops-") + test->test_suite_name() + "-" + test->name());
-        std::filesystem::remove_all(dir);
         std::filesystem::create_directories(dir / "templates");
         // Designer files may name only files of their own assets folder: the soldier's controller too.
         std::filesystem::copy(TIDEHOP_TROOPS_ASSETS_DIR "/anim", dir / "anim");
@@ -101,7 +98,6 @@ protected:
         VibratorManager::ResetStatics();
         GameState::GameNone();
         th::Layers::Reset();
-        std::filesystem::remove_all(dir);
     }
 
     void Write(const std::string& rel, const std::string& text) { std::ofstream(dir / rel) << text; }
@@ -171,7 +167,8 @@ protected:
     th::MemoryPrefs prefs;
     th::RecordingVibrationBridge bridge;
     th::ComponentRegistry registry;
-    std::filesystem::path dir;
+    th::test::TempDir temp;
+    std::filesystem::path dir = temp.Path();
     std::unique_ptr<th::TemplateLibrary> library;
     th::Scene scene;
     th::Node* platform = nullptr;
