@@ -57,6 +57,8 @@ public:
     bool GetInputDown() const;
     /// The platform the carrier stands on, or null before the first landing.
     BasePlatform* GetCurPlatform() const;
+    /// True once the carrier has gone under the water line (the level is lost).
+    bool IsSunk() const { return _isOver; }
     /// Scripted aiming (the tutorial): `isShow` true shows the arrow, turns it along the drag vector `dir`
     /// (screen pixels) and highlights the neighbour at its heading; false turns it, hides it, and clears
     /// the highlight of the neighbour at the heading.
