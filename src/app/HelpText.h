@@ -5,8 +5,9 @@ namespace app {
 inline constexpr const char* kHelpText = R"(tidehop: a portrait, one-finger 3D casual game.
 
 Usage:
-  tidehop [--data-dir D] [--size WxH] [--fullscreen] [--seed S]
+  tidehop [--data-dir D] [--size WxH] [--fullscreen] [--seed S] [--dev]
       Play in a window from saved progress. Mouse: press, drag, release; Escape quits.
+      --dev turns on the development keys (Q, P, 1, 2, 3, Space, A, middle click; see README).
   tidehop scene FILE [--frames N] [--data-dir D] [--assets DIR]
       Headless: load a scene file and run N frames (default 60) of exactly 1/60 s.
   tidehop run LEVEL.json --route I,J,... [--seed S] [--max-seconds T] [--json] [--scene FILE]

@@ -166,8 +166,9 @@ public:
 
     explicit GameWindow(const fs::path& dataDir) {
         const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+        // Development keys on: the test takes its pictures with the middle button.
         std::vector<std::string> args = {TIDEHOP_BINARY, "--data-dir", dataDir.string(), "--size", size,
-                                         "--seed",       "1"};
+                                         "--seed",       "1",          "--dev"};
         std::vector<char*> argv;
         for (std::string& a : args) {
             argv.push_back(a.data());
