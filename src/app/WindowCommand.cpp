@@ -2,16 +2,14 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <memory>
-
-#include <nlohmann/json.hpp>
 
 #include <SDL2/SDL_timer.h>
 
 #include "app/App.h"
 #include "app/AppServices.h"
 #include "app/FramePacer.h"
+#include "app/ViewReport.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioServices.h"
 #include "engine/audio/SdlMixerBackend.h"
@@ -28,10 +26,7 @@
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/ScreenCapture.h"
-#include "engine/ui/Text.h"
-#include "game/core/GameManager.h"
 #include "game/core/GameRandom.h"
-#include "game/platforms/BasePlatform.h"
 #include "game/services/DevKeys.h"
 
 namespace app {
@@ -99,45 +94,6 @@ private:
     double start_;
     long long frames_ = 0;
 };
-
-/// One JSON line per world label in view of the main camera: its text, its pixel (top-left origin) and
-/// those of the platform it belongs to.
-bool WriteWorldLabels(const th::Scene& scene, const std::string& path) {
-    std::ofstream out(path);
-    const game::GameManager* manager = game::GameManager::Instance();
-    const th::Camera* camera = manager ? manager->mainCamera.Get() : nullptr;
-    if (!out || !camera) {
-        return false;
-    }
-    auto pixel = [camera](const glm::vec3& world) {
-        const glm::vec3 screen = camera->WorldToScreenPoint(world);
-        return glm::vec3(screen.x, static_cast<float>(th::Screen::Height()) - screen.y, screen.z);
-    };
-    std::vector<th::Text*> texts;
-    scene.FindAll<th::Text>(texts);
-    for (th::Text* text : texts) {
-        if (!text->IsActiveAndEnabled() || !text->IsWorldSpace() || text->text.empty()) {
-            continue;
-        }
-        const glm::vec3 at = pixel(text->WorldCentre());
-        if (at.z <= 0.0f) {
-            continue;
-        }
-        nlohmann::ordered_json line;
-        line["text"] = text->PlainText();
-        line["x"] = std::lround(at.x);
-        line["y"] = std::lround(at.y);
-        const game::BasePlatform* platform = text->GetNode().GetComponentInParent<game::BasePlatform>();
-        line["platform"] = platform ? platform->GetNode().Name() : std::string();
-        if (platform) {
-            const glm::vec3 middle = pixel(platform->GetTransform().Position());
-            line["platformX"] = std::lround(middle.x);
-            line["platformY"] = std::lround(middle.y);
-        }
-        out << line.dump() << "\n";
-    }
-    return static_cast<bool>(out);
-}
 
 }  // namespace
 
@@ -282,7 +238,7 @@ int RunWindow(const WindowPlan& plan, std::ostream& err) {
             err << "tidehop screenshot: could not write " << plan.capturePath << "\n";
             status = 1;
         }
-        if (status == 0 && !plan.labelsPath.empty() && !WriteWorldLabels(scene, plan.labelsPath)) {
+        if (status == 0 && !plan.labelsPath.empty() && !ViewReport::WriteJsonLines(scene, plan.labelsPath)) {
             err << "tidehop screenshot: could not write " << plan.labelsPath << "\n";
             status = 1;
         }

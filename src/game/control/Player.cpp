@@ -179,6 +179,7 @@ void Player::Jump(BasePlatform* targetPlatform) {
         DestoryPlatfrom(cur, targetPlatform);
     }
     isCanOperated = false;
+    _jumpTarget = targetPlatform;
     if (CarrierGround* ground = _ground.Get()) {
         ground->SetAirborne(true);
     }
@@ -280,6 +281,7 @@ void Player::DestoryPlatfrom(BasePlatform* curPlatform, BasePlatform* exceptPlat
 }
 
 void Player::Landed(BasePlatform* target) {
+    _jumpTarget.Reset();
     if (CarrierGround* ground = _ground.Get()) {
         ground->StandOn(target->GetNode());
     }
