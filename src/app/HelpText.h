@@ -30,7 +30,7 @@ Usage:
                      [--labels-out L.jsonl]
       Run K frames (default 60) of 1/60 s in a hidden WxH window (default 450x800) and save the last
       as a PNG. Needs a display (Xvfb will do). --labels-out writes where each world label is in the
-      picture, one JSON object a line.
+      picture, then each UI panel over the 3D view, one JSON object a line.
   tidehop --help
       This text.
 
