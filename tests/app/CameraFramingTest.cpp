@@ -191,5 +191,40 @@ TEST(CameraFramingTest, AtTheBossTheBossStandsAnEighthOfThePhonesViewHigh) {
     th::Screen::SetSize(th::Screen::kReferenceWidth, th::Screen::kReferenceHeight);
 }
 
+// A platform that sinks under the crowd takes its load label, its sign and the crowd's count with it:
+// once the carrier is under water, no number of theirs floats on the water.
+TEST(CameraFramingTest, NoLabelOfASunkPlatformOrOfTheDrownedCrowdStaysInView) {
+    th::Screen::SetSize(450, 800);
+    std::vector<std::string> shown;  // what stays in view, "text of whom"
+    std::string sunkPlatform;
+    int sunkFrames = 0;
+    PlaytestDriver::Settings settings;
+    settings.route = {0};  // onto the greedy x3 of a platform that cannot carry the result
+    settings.maxSeconds = 20.0;
+    settings.afterFrame = [&](th::Scene& scene, long long) {
+        const game::Player* player = scene.FindFirst<game::Player>();
+        if (player && player->GetCurPlatform() && !player->IsSunk()) {
+            sunkPlatform = player->GetCurPlatform()->GetNode().Name();
+        }
+        if (!player || !player->IsSunk() || ++sunkFrames != 1) {
+            return;
+        }
+        for (const ViewReport::Label& label : ViewReport::Labels(scene)) {
+            bool crowd = false;
+            for (const th::Node* n = &label.source->GetNode(); n && !crowd; n = n->Parent()) {
+                crowd = n == &player->GetNode();
+            }
+            if (crowd || label.platform == sunkPlatform) {
+                shown.push_back("\"" + label.text + "\" of " + (crowd ? "the crowd" : label.platform));
+            }
+        }
+    };
+    const RunReport report = PlayLevel(kAssets, kAssets + "/levels/level4.json", settings);
+    th::Screen::SetSize(th::Screen::kReferenceWidth, th::Screen::kReferenceHeight);
+    ASSERT_EQ(report.loss, "sunk");
+    ASSERT_GE(sunkFrames, 1);
+    EXPECT_TRUE(shown.empty()) << shown.front();
+}
+
 }  // namespace
 }  // namespace app::testing
