@@ -89,6 +89,7 @@ struct FirstSteps {
         }
         if (!start) {
             start = standing;
+            startNeighbours = static_cast<int>(standing->GetPlatforms().size());
         }
         if (standing == start && ++startFrames == kSettle) {
             check.Check(scene, *player, level + " start");
@@ -108,7 +109,9 @@ struct FirstSteps {
     static constexpr int kSettleAfterLanding = 60;
     std::string level;
     ViewCheck check;
+    /// Compared by address only: the scene is gone once the play ends.
     const game::BasePlatform* start = nullptr;
+    int startNeighbours = 0;
     int startFrames = 0, landedFrames = 0, operateFrames = 0;
     bool sawStart = false, landed = false;
 };
@@ -130,7 +133,7 @@ TEST(CameraFramingTest, EveryNumberOfTheNextChoiceIsInViewAndClearOfTheHud) {
                 settings.maxSeconds = 12.0;
                 settings.afterFrame = [&watch](th::Scene& scene, long long frame) { watch(scene, frame); };
                 const RunReport report = PlayLevel(kAssets, kAssets + "/" + level, settings);
-                if (!watch.start || first >= static_cast<int>(watch.start->GetPlatforms().size())) {
+                if (!watch.start || first >= watch.startNeighbours) {
                     break;
                 }
                 EXPECT_TRUE(watch.sawStart) << watch.level;
