@@ -12,7 +12,7 @@ const std::set<std::string> kValued = {"--data-dir",     "--size",  "--seed",   
                                        "--scene",        "--route", "--max-seconds", "--levels",
                                        "--out",          "--level", "--assets",      "--pin-tap-frames",
                                        "--idle-seconds", "--jobs",  "--labels-out",  "--route-seconds"};
-const std::set<std::string> kFlags = {"--help", "--json", "--fullscreen", "-h"};
+const std::set<std::string> kFlags = {"--help", "--json", "--fullscreen", "--dev", "-h"};
 }  // namespace
 
 std::optional<std::string> CommandLine::Get(const std::string& name) const {

@@ -5,8 +5,9 @@ namespace app {
 inline constexpr const char* kHelpText = R"(tidehop: a portrait, one-finger 3D casual game.
 
 Usage:
-  tidehop [--data-dir D] [--size WxH] [--fullscreen] [--seed S]
+  tidehop [--data-dir D] [--size WxH] [--fullscreen] [--seed S] [--dev]
       Play in a window from saved progress. Mouse: press, drag, release; Escape quits.
+      --dev turns on the development keys (Q, P, 1, 2, 3, Space, A, middle click; see README).
   tidehop scene FILE [--frames N] [--data-dir D] [--assets DIR]
       Headless: load a scene file and run N frames (default 60) of exactly 1/60 s.
   tidehop run LEVEL.json --route I,J,... [--seed S] [--max-seconds T] [--json] [--scene FILE]
@@ -30,7 +31,7 @@ Usage:
                      [--labels-out L.jsonl]
       Run K frames (default 60) of 1/60 s in a hidden WxH window (default 450x800) and save the last
       as a PNG. Needs a display (Xvfb will do). --labels-out writes where each world label is in the
-      picture, one JSON object a line.
+      picture, then each UI panel over the 3D view, one JSON object a line.
   tidehop --help
       This text.
 

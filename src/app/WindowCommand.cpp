@@ -1,15 +1,15 @@
 #include "app/WindowCommand.h"
 
 #include <cmath>
-#include <fstream>
+#include <cstdio>
 #include <memory>
-
-#include <nlohmann/json.hpp>
 
 #include <SDL2/SDL_timer.h>
 
 #include "app/App.h"
 #include "app/AppServices.h"
+#include "app/FramePacer.h"
+#include "app/ViewReport.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioServices.h"
 #include "engine/audio/SdlMixerBackend.h"
@@ -19,16 +19,15 @@
 #include "engine/input/SdlInputSource.h"
 #include "engine/physics/PhysicsConfig.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/platform/Log.h"
 #include "engine/platform/SdlRumbleBridge.h"
 #include "engine/platform/Services.h"
 #include "engine/render/GlRenderService.h"
 #include "engine/render/GlRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/ScreenCapture.h"
-#include "engine/ui/Text.h"
-#include "game/core/GameManager.h"
 #include "game/core/GameRandom.h"
-#include "game/platforms/BasePlatform.h"
+#include "game/services/DevKeys.h"
 
 namespace app {
 namespace {
@@ -64,44 +63,37 @@ struct Installs {
     }
 };
 
-/// One JSON line per world label in view of the main camera: its text, its pixel (top-left origin) and
-/// those of the platform it belongs to.
-bool WriteWorldLabels(const th::Scene& scene, const std::string& path) {
-    std::ofstream out(path);
-    const game::GameManager* manager = game::GameManager::Instance();
-    const th::Camera* camera = manager ? manager->mainCamera.Get() : nullptr;
-    if (!out || !camera) {
-        return false;
+/// Logs how many frames the window rendered: one line every ten seconds of play, and one for the rest
+/// at the end ("window: 600 frames in 10.0 s, 60.0 fps"). Time in the background is not counted.
+class FrameRateLog {
+public:
+    explicit FrameRateLog(double now) : start_(now) {}
+    void Frame(double now) {
+        ++frames_;
+        if (now - start_ >= kSpan) {
+            Flush(now);
+        }
     }
-    auto pixel = [camera](const glm::vec3& world) {
-        const glm::vec3 screen = camera->WorldToScreenPoint(world);
-        return glm::vec3(screen.x, static_cast<float>(th::Screen::Height()) - screen.y, screen.z);
-    };
-    std::vector<th::Text*> texts;
-    scene.FindAll<th::Text>(texts);
-    for (th::Text* text : texts) {
-        if (!text->IsActiveAndEnabled() || !text->IsWorldSpace() || text->text.empty()) {
-            continue;
+    void Flush(double now) {
+        const double span = now - start_;
+        if (frames_ > 0 && span > 0.0) {
+            char line[96];
+            std::snprintf(line, sizeof line, "window: %lld frames in %.1f s, %.1f fps", frames_, span,
+                          static_cast<double>(frames_) / span);
+            th::Log::Info(line);
         }
-        const glm::vec3 at = pixel(text->WorldCentre());
-        if (at.z <= 0.0f) {
-            continue;
-        }
-        nlohmann::ordered_json line;
-        line["text"] = text->PlainText();
-        line["x"] = std::lround(at.x);
-        line["y"] = std::lround(at.y);
-        const game::BasePlatform* platform = text->GetNode().GetComponentInParent<game::BasePlatform>();
-        line["platform"] = platform ? platform->GetNode().Name() : std::string();
-        if (platform) {
-            const glm::vec3 middle = pixel(platform->GetTransform().Position());
-            line["platformX"] = std::lround(middle.x);
-            line["platformY"] = std::lround(middle.y);
-        }
-        out << line.dump() << "\n";
+        Restart(now);
     }
-    return static_cast<bool>(out);
-}
+    void Restart(double now) {
+        start_ = now;
+        frames_ = 0;
+    }
+
+private:
+    static constexpr double kSpan = 10.0;
+    double start_;
+    long long frames_ = 0;
+};
 
 }  // namespace
 
@@ -131,6 +123,7 @@ int RunWindowCommand(const CommandLine& cl, std::ostream& out, std::ostream& err
     }
     WindowPlan plan;
     plan.window.fullscreen = cl.Has("--fullscreen");
+    plan.devKeys = cl.Has("--dev");
     if (!ParseWindowOptions(cl, "tidehop", plan, err)) {
         return 2;
     }
@@ -139,6 +132,7 @@ int RunWindowCommand(const CommandLine& cl, std::ostream& out, std::ostream& err
 
 int RunWindow(const WindowPlan& plan, std::ostream& err) {
     RegisterAllComponents();
+    game::DevKeys::SetEnabled(plan.devKeys);
     // Played in a window the crowd may grow to its limit: contacts for that many, pressed together, come
     // from Bullet's pools and not the heap.
     th::PhysicsWorld::SetPoolSize(kWindowPhysicsPool);
@@ -185,8 +179,15 @@ int RunWindow(const WindowPlan& plan, std::ostream& err) {
         sceneTemplate.Get()->InstantiateRoots(scene);
 
         const double ticksPerSecond = static_cast<double>(SDL_GetPerformanceFrequency());
+        const auto seconds = [ticksPerSecond] {
+            return static_cast<double>(SDL_GetPerformanceCounter()) / ticksPerSecond;
+        };
         Uint64 last = SDL_GetPerformanceCounter();
         long long frame = 0;
+        // Played in real time, frames are paced to the display's rate (60 fps without vsync), and the
+        // rate reached is logged every ten seconds and at the end.
+        FramePacer pacer(session.FramePeriod());
+        FrameRateLog rate(seconds());
         for (;;) {
             // In the background the game stops whole: no frames, no sound, progress on disk; back
             // in front it goes on from the same instant, as if no time had passed.
@@ -200,8 +201,15 @@ int RunWindow(const WindowPlan& plan, std::ostream& err) {
                     installs.audio->SetPaused(false);
                 }
                 last = SDL_GetPerformanceCounter();
+                pacer.Restart();
+                rate.Restart(seconds());
                 if (!resumed) {
                     break;
+                }
+            }
+            if (!plan.frames) {
+                if (const double sleep = pacer.Wait(seconds()); sleep > 0.0) {
+                    SDL_Delay(static_cast<Uint32>(sleep * 1000.0));
                 }
             }
             session.SyncScreenSize();
@@ -214,17 +222,23 @@ int RunWindow(const WindowPlan& plan, std::ostream& err) {
             scene.RunFrame(dt);
             session.Swap();
             ++frame;
+            if (!plan.frames) {
+                rate.Frame(seconds());
+            }
             const th::Input& input = scene.GetInput();
             if (plan.frames ? frame >= *plan.frames
                             : (input.QuitRequested() || input.GetKeyDown(th::Key::Escape))) {
                 break;
             }
         }
+        if (!plan.frames) {
+            rate.Flush(seconds());
+        }
         if (!plan.capturePath.empty() && !th::ScreenCapture::Current().Capture(plan.capturePath)) {
             err << "tidehop screenshot: could not write " << plan.capturePath << "\n";
             status = 1;
         }
-        if (status == 0 && !plan.labelsPath.empty() && !WriteWorldLabels(scene, plan.labelsPath)) {
+        if (status == 0 && !plan.labelsPath.empty() && !ViewReport::WriteJsonLines(scene, plan.labelsPath)) {
             err << "tidehop screenshot: could not write " << plan.labelsPath << "\n";
             status = 1;
         }

@@ -21,14 +21,15 @@ struct WindowPlan {
     std::optional<long long> frames;
     std::string capturePath;  ///< written after the last frame when not empty
     std::string labelsPath;   ///< with a capture: where the world labels are in it, JSON lines
+    bool devKeys = false;     ///< `--dev`: the development keys act
 };
 
 /// Runs the plan; 0 when it ended as planned, 1 when the window or the capture failed, 2 when the
 /// designer data does not load. Messages go to `err`.
 int RunWindow(const WindowPlan& plan, std::ostream& err);
 
-/// `tidehop [--data-dir D] [--size WxH] [--fullscreen] [--seed S] [--assets DIR]`: play in a window until
-/// the window is closed or Escape is pressed.
+/// `tidehop [--data-dir D] [--size WxH] [--fullscreen] [--seed S] [--dev] [--assets DIR]`: play in a window
+/// until the window is closed or Escape is pressed.
 int RunWindowCommand(const CommandLine& cl, std::ostream& out, std::ostream& err);
 
 /// Reads `--size`, `--seed`, `--data-dir` and `--assets` into `plan`; false with the reason on `err`.

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include "app/CommandLine.h"
+#include "app/FramePacer.h"
 #include "engine/input/SdlInputSource.h"
 #include "engine/platform/Log.h"
 #include "engine/render/GlRenderer.h"
@@ -66,7 +67,8 @@ bool WindowSession::Open(const Options& options, std::ostream& err) {
     }
     SDL_AddEventWatch(&WindowSession::WatchEvent, this);
     watching_ = true;
-    if (SDL_GL_SetSwapInterval(1) != 0) {
+    vsync_ = SDL_GL_SetSwapInterval(1) == 0;
+    if (!vsync_) {
         th::Log::Warning(std::string("no vsync: ") + SDL_GetError());
     }
     renderer_ = std::make_unique<th::GlRenderer>(kFontPath);
@@ -113,6 +115,14 @@ void WindowSession::SyncScreenSize() {
 
 void WindowSession::Swap() {
     SDL_GL_SwapWindow(window_);
+}
+
+double WindowSession::FramePeriod() const {
+    SDL_DisplayMode mode{};
+    const int display = window_ ? SDL_GetWindowDisplayIndex(window_) : -1;
+    const int refresh =
+        display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 ? mode.refresh_rate : 0;
+    return FramePacer::PeriodFor(vsync_, refresh);
 }
 
 int WindowSession::WatchEvent(void* self, SDL_Event* event) {

@@ -45,6 +45,9 @@ public:
     /// Sets `Screen` to the drawable size when it changed (start, resize, a requested window size).
     void SyncScreenSize();
     void Swap();
+    /// The frame period the window loop keeps: the display's refresh period when vsync is on and the
+    /// display reports its rate, else 1/60 s.
+    double FramePeriod() const;
 
     /// True while the window has lost the focus or is minimised: the game should run no frames.
     bool Suspended() const { return suspend_.Suspended(); }
@@ -58,6 +61,7 @@ private:
     WindowSuspend suspend_;
     bool watching_ = false;
     bool sdlStarted_ = false;
+    bool vsync_ = false;
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<th::GlRenderer> renderer_;

@@ -40,9 +40,10 @@
 #include "game/troops/People.h"
 #include "game/troops/PeopleTroops.h"
 #include "game/ui/BossHealthBar.h"
+#include "game/ui/CoverPanel.h"
 #include "game/ui/EffectSet.h"
-#include "game/ui/LiveCountLabel.h"
 #include "game/ui/GateSign.h"
+#include "game/ui/LiveCountLabel.h"
 #include "game/ui/ShowText.h"
 #include "game/ui/TextModeEffect.h"
 #include "game/ui/UIManager.h"
@@ -73,6 +74,7 @@ void RegisterGameComponents(th::ComponentRegistry& registry) {
     registry.Register<GateSign>("GateSign");
     registry.Register<LiveCountLabel>("LiveCountLabel");
     registry.Register<BossHealthBar>("BossHealthBar");
+    registry.Register<CoverPanel>("CoverPanel");
     registry.Register<EffectSet>("EffectSet");
     registry.Register<VibratorBtnUI>("VibratorBtnUI");
     registry.Register<AnimatorContrl>("AnimatorContrl");

@@ -2,94 +2,231 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "LevelPlay.h"
+#include "ShippedLevels.h"
+#include "app/ViewReport.h"
+#include "engine/core/Node.h"
 #include "engine/render/Camera.h"
+#include "engine/render/FigureMesh.h"
 #include "engine/render/Screen.h"
-#include "game/control/CameraFollow.h"
+#include "engine/ui/Text.h"
 #include "game/control/Player.h"
 #include "game/core/GameManager.h"
 #include "game/platforms/BasePlatform.h"
+#include "game/platforms/BossPlatfrom.h"
 
 namespace app::testing {
 namespace {
 
 const std::string kAssets = TIDEHOP_TEST_ASSETS_DIR;
 
-/// The extremes, in the main camera's viewport, of the discs and sign heights that must be in view:
-/// the platforms the crowd may jump to, or the boss's arena once it stands there, sampled once the
-/// camera has had `settle` frames on the same platform.
-struct FramingProbe {
-    void operator()(th::Scene& scene, long long) {
-        auto* player = scene.FindFirst<game::Player>();
-        auto* manager = game::GameManager::Instance();
-        const th::Camera* camera = manager ? manager->mainCamera.Get() : nullptr;
-        const game::BasePlatform* standing = player ? player->GetCurPlatform() : nullptr;
-        if (!camera || !standing) {
-            return;
-        }
-        if (standing != last) {
-            last = standing;
-            frames = 0;
-        }
-        if (++frames != settle) {
-            return;
-        }
-        const bool boss = standing->GetCurPlatformType() == game::PlatformType::Boss;
-        std::vector<const game::BasePlatform*> framed;
-        if (boss) {
-            framed.push_back(standing);
-            ++bossSamples;
-        } else {
+const glm::ivec2 kSizes[] = {{450, 800}, {1080, 2340}, {1280, 720}};
+
+/// Every number the next choice is made with, as the picture shows it: the labels of the platform the
+/// crowd stands on and of each platform it may jump to, and the crowd's own count; each must lie in
+/// the picture and clear of every covering UI panel.
+struct ViewCheck {
+    /// The problems found, one line each, "what: why".
+    std::vector<std::string> problems;
+    int labelsChecked = 0;
+
+    void Check(th::Scene& scene, const game::Player& player, const std::string& when) {
+        const game::BasePlatform* standing = player.GetCurPlatform();
+        std::vector<std::string> framed = {standing->GetNode().Name()};
+        if (standing->GetCurPlatformType() != game::PlatformType::Boss) {
             for (const auto& ref : standing->GetPlatforms()) {
-                framed.push_back(ref.Get());
+                if (ref && ref->GetNode().ActiveInHierarchy()) {
+                    framed.push_back(ref->GetNode().Name());
+                }
             }
-            ++stepSamples;
         }
-        for (const game::BasePlatform* p : framed) {
-            // The drawn disc: a normal platform is as wide as half its target radius, the arena 6 m.
-            const float r = boss ? 6.0f : p->radis * 0.5f;
-            const glm::vec3 c = p->GetTransform().Position();
-            for (const glm::vec3& d : {glm::vec3(r, 0, 0), glm::vec3(-r, 0, 0), glm::vec3(0, 0, r),
-                                       glm::vec3(0, 0, -r), glm::vec3(0, 2, 0)}) {
-                const glm::vec3 v = camera->WorldToViewportPoint(c + d);
-                low = glm::min(low, glm::vec2(v));
-                high = glm::max(high, glm::vec2(v));
+        const glm::vec2 picture(th::Screen::Width(), th::Screen::Height());
+        const std::vector<ViewReport::Panel> panels = ViewReport::Panels(scene);
+        bool hud = false;
+        for (const ViewReport::Panel& panel : panels) {
+            hud = hud || panel.ui == "HUD";
+        }
+        if (!hud) {
+            problems.push_back(when + ": no HUD panel reported");
+        }
+        for (const ViewReport::Label& label : ViewReport::Labels(scene)) {
+            bool crowd = false;
+            for (const th::Node* n = &label.source->GetNode(); n && !crowd; n = n->Parent()) {
+                crowd = n == &player.GetNode();
+            }
+            if (!crowd && std::find(framed.begin(), framed.end(), label.platform) == framed.end()) {
+                continue;
+            }
+            ++labelsChecked;
+            const glm::vec2 low = label.centre - label.size * 0.5f, high = label.centre + label.size * 0.5f;
+            const std::string what =
+                when + ": \"" + label.text + "\" of " + (crowd ? std::string("the crowd") : label.platform) +
+                " at " + std::to_string(int(label.centre.x)) + ", " + std::to_string(int(label.centre.y));
+            if (low.x < 0 || low.y < 0 || high.x > picture.x || high.y > picture.y) {
+                problems.push_back(what + ": not inside the picture");
+            }
+            for (const ViewReport::Panel& panel : panels) {
+                const glm::vec2 p0(panel.rect.x, panel.rect.y),
+                    p1 = p0 + glm::vec2(panel.rect.z, panel.rect.w);
+                if (high.x > p0.x && low.x < p1.x && high.y > p0.y && low.y < p1.y) {
+                    problems.push_back(what + ": under the " + panel.ui);
+                }
             }
         }
     }
-
-    int settle = 150;
-    const game::BasePlatform* last = nullptr;
-    int frames = 0;
-    int bossSamples = 0, stepSamples = 0;
-    glm::vec2 low{1e9f}, high{-1e9f};
 };
 
-// Everything the player chooses between, and the whole boss fight, is in the picture and below the
-// HUD (the top sixth), on a phone-shaped screen and on a wide window.
-TEST(CameraFramingTest, NextPlatformsAndTheArenaAreInViewBelowTheHud) {
-    for (const glm::ivec2 size : {glm::ivec2(450, 800), glm::ivec2(1080, 2340), glm::ivec2(800, 600)}) {
-        SCOPED_TRACE(std::to_string(size.x) + " x " + std::to_string(size.y));
+/// Watches one play: the start view once the camera has settled before the first aim, and the view
+/// when the crowd may aim again after its first jump.
+struct FirstSteps {
+    void operator()(th::Scene& scene, long long) {
+        const game::Player* player = scene.FindFirst<game::Player>();
+        const game::BasePlatform* standing = player ? player->GetCurPlatform() : nullptr;
+        if (!standing || landed) {
+            return;
+        }
+        if (!start) {
+            start = standing;
+            startNeighbours = static_cast<int>(standing->GetPlatforms().size());
+        }
+        if (standing == start && ++startFrames == kSettle) {
+            check.Check(scene, *player, level + " start");
+            sawStart = true;
+        }
+        // A quarter of a second after the crowd may aim again, or a second after a landing on a
+        // platform that does not let it (yet).
+        if (standing != start && !player->GetJumpTarget() &&
+            ((operateFrames += player->isCanOperated ? 1 : 0) == kAfterOperate ||
+             ++landedFrames == kSettleAfterLanding)) {
+            check.Check(scene, *player, level + " first landing on " + standing->GetNode().Name());
+            landed = true;
+        }
+    }
+    static constexpr int kSettle = 150;
+    static constexpr int kAfterOperate = 15;
+    static constexpr int kSettleAfterLanding = 60;
+    std::string level;
+    ViewCheck check;
+    /// Compared by address only: the scene is gone once the play ends.
+    const game::BasePlatform* start = nullptr;
+    int startNeighbours = 0;
+    int startFrames = 0, landedFrames = 0, operateFrames = 0;
+    bool sawStart = false, landed = false;
+};
+
+// For every shipped level, every first jump and a phone, a tall phone and a wide window: the crowd's
+// platform and every target, with their loads, signs and counts, are in the picture and clear of the
+// HUD, before the first aim and again when the crowd may aim after its first landing.
+TEST(CameraFramingTest, EveryNumberOfTheNextChoiceIsInViewAndClearOfTheHud) {
+    std::vector<std::string> problems;
+    for (const glm::ivec2 size : kSizes) {
         th::Screen::SetSize(size.x, size.y);
-        FramingProbe probe;
-        PlaytestDriver::Settings settings;
-        settings.route = {0, 1, 0};
-        settings.idleBeforeFirstAim = 3.0;
-        settings.maxSeconds = 60.0;
-        settings.resultWaitSeconds = 4.0;
-        settings.afterFrame = [&probe](th::Scene& scene, long long frame) { probe(scene, frame); };
-        // Between jumps the driver aims as soon as it may, so only the start is watched that long;
-        // the arena is watched for as long as the fight lasts.
-        PlayLevel(kAssets, kAssets + "/levels/level1.json", settings);
-        EXPECT_GE(probe.stepSamples, 1);
-        EXPECT_GE(probe.bossSamples, 1);
-        EXPECT_GT(probe.low.x, 0.0f);
-        EXPECT_GT(probe.low.y, 0.0f);
-        EXPECT_LT(probe.high.x, 1.0f);
-        EXPECT_LT(probe.high.y, 0.86f) << "under the HUD";
+        for (const std::string& level : LevelsInPlayOrder(kAssets)) {
+            for (int first = 0;; ++first) {
+                FirstSteps watch;
+                watch.level = level + " at " + std::to_string(size.x) + " x " + std::to_string(size.y);
+                PlaytestDriver::Settings settings;
+                settings.route = {first};
+                settings.idleBeforeFirstAim = 3.0;
+                settings.maxSeconds = 12.0;
+                settings.afterFrame = [&watch](th::Scene& scene, long long frame) { watch(scene, frame); };
+                const RunReport report = PlayLevel(kAssets, kAssets + "/" + level, settings);
+                if (!watch.start || first >= watch.startNeighbours) {
+                    break;
+                }
+                EXPECT_TRUE(watch.sawStart) << watch.level;
+                EXPECT_TRUE(watch.landed) << watch.level << " route " << first << ": " << report.result;
+                EXPECT_GE(watch.check.labelsChecked, 3) << watch.level;
+                problems.insert(problems.end(), watch.check.problems.begin(), watch.check.problems.end());
+            }
+        }
     }
     th::Screen::SetSize(th::Screen::kReferenceWidth, th::Screen::kReferenceHeight);
+    std::string all;
+    for (const std::string& p : problems) {
+        all += p + "\n";
+    }
+    EXPECT_TRUE(problems.empty()) << problems.size() << " labels out of view:\n" << all;
+}
+
+/// The boss as drawn once the crowd fights it: the pixel height of its figure, from its mesh's bounds.
+struct BossSize {
+    void operator()(th::Scene& scene, long long) {
+        const game::Player* player = scene.FindFirst<game::Player>();
+        const auto* arena =
+            player ? dynamic_cast<const game::BossPlatfrom*>(player->GetCurPlatform()) : nullptr;
+        const th::Node* boss = arena ? arena->boss.Get() : nullptr;
+        const game::GameManager* manager = game::GameManager::Instance();
+        if (!boss || !manager || ++frames != 90) {
+            return;
+        }
+        const th::Node* model = boss->Find("Model");
+        const th::MeshData mesh = th::FigureMesh::Build(th::FigureMesh::Style::Boss);
+        const glm::mat4 world = model->GetTransform().LocalToWorld();
+        const glm::vec3 feet(world * glm::vec4(0.0f, mesh.BoundsMin().y, 0.0f, 1.0f));
+        const glm::vec3 head(world * glm::vec4(0.0f, mesh.BoundsMax().y, 0.0f, 1.0f));
+        const th::Camera* camera = manager->mainCamera.Get();
+        pixels = glm::length(glm::vec2(camera->WorldToScreenPoint(head)) -
+                             glm::vec2(camera->WorldToScreenPoint(feet)));
+        const glm::vec3 v = camera->WorldToViewportPoint(head);
+        inView = v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1;
+    }
+    int frames = 0;
+    float pixels = 0.0f;
+    bool inView = false;
+};
+
+// On a phone the boss the crowd fights stands large enough to read: at least an eighth of the view high.
+TEST(CameraFramingTest, AtTheBossTheBossStandsAnEighthOfThePhonesViewHigh) {
+    th::Screen::SetSize(450, 800);
+    for (const std::string& level : {std::string("levels/guide.json"), std::string("levels/level1.json")}) {
+        BossSize boss;
+        PlaytestDriver::Settings settings;
+        settings.route = level == "levels/guide.json" ? std::vector<int>{0, 0} : std::vector<int>{0, 1, 0};
+        settings.maxSeconds = 40.0;
+        settings.afterFrame = [&boss](th::Scene& scene, long long frame) { boss(scene, frame); };
+        PlayLevel(kAssets, kAssets + "/" + level, settings);
+        EXPECT_TRUE(boss.inView) << level;
+        EXPECT_GE(boss.pixels, 800.0f / 8.0f) << level;
+    }
+    th::Screen::SetSize(th::Screen::kReferenceWidth, th::Screen::kReferenceHeight);
+}
+
+// A platform that sinks under the crowd takes its load label, its sign and the crowd's count with it:
+// once the carrier is under water, no number of theirs floats on the water.
+TEST(CameraFramingTest, NoLabelOfASunkPlatformOrOfTheDrownedCrowdStaysInView) {
+    th::Screen::SetSize(450, 800);
+    std::vector<std::string> shown;  // what stays in view, "text of whom"
+    std::string sunkPlatform;
+    int sunkFrames = 0;
+    PlaytestDriver::Settings settings;
+    settings.route = {0};  // onto the greedy x3 of a platform that cannot carry the result
+    settings.maxSeconds = 20.0;
+    settings.afterFrame = [&](th::Scene& scene, long long) {
+        const game::Player* player = scene.FindFirst<game::Player>();
+        if (player && player->GetCurPlatform() && !player->IsSunk()) {
+            sunkPlatform = player->GetCurPlatform()->GetNode().Name();
+        }
+        if (!player || !player->IsSunk() || ++sunkFrames != 1) {
+            return;
+        }
+        for (const ViewReport::Label& label : ViewReport::Labels(scene)) {
+            bool crowd = false;
+            for (const th::Node* n = &label.source->GetNode(); n && !crowd; n = n->Parent()) {
+                crowd = n == &player->GetNode();
+            }
+            if (crowd || label.platform == sunkPlatform) {
+                shown.push_back("\"" + label.text + "\" of " + (crowd ? "the crowd" : label.platform));
+            }
+        }
+    };
+    const RunReport report = PlayLevel(kAssets, kAssets + "/levels/level4.json", settings);
+    th::Screen::SetSize(th::Screen::kReferenceWidth, th::Screen::kReferenceHeight);
+    ASSERT_EQ(report.loss, "sunk");
+    ASSERT_GE(sunkFrames, 1);
+    EXPECT_TRUE(shown.empty()) << shown.front();
 }
 
 }  // namespace

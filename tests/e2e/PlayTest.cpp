@@ -146,6 +146,44 @@ double Difference(const Picture& a, const Picture& b, double x0, double y0, doub
     return count ? sum / count : 0.0;
 }
 
+/// Share of the pixels of a box (fractions from the top left) that are near white in one picture and
+/// not in the other: where light text or a light figure changed.
+double LightChange(const Picture& a, const Picture& b, double x0, double y0, double x1, double y1) {
+    if (a.width != b.width || a.height != b.height) {
+        return 1.0;
+    }
+    const auto light = [](const unsigned char* p) { return std::min({p[0], p[1], p[2]}) > 200; };
+    int changed = 0, all = 0;
+    for (int y = static_cast<int>(y0 * a.height); y < static_cast<int>(y1 * a.height); ++y) {
+        for (int x = static_cast<int>(x0 * a.width); x < static_cast<int>(x1 * a.width); ++x) {
+            const size_t i = (static_cast<size_t>(y) * a.width + x) * 3;
+            changed += light(&a.rgb[i]) != light(&b.rgb[i]) ? 1 : 0;
+            ++all;
+        }
+    }
+    return all ? static_cast<double>(changed) / all : 0.0;
+}
+
+/// User plus system CPU seconds a process has used so far, from /proc; -1 when it cannot be read.
+double CpuSeconds(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Fields after the command name (which may hold blanks) start behind its closing parenthesis.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) {
+        return -1.0;
+    }
+    std::istringstream fields(stat.substr(close + 2));
+    std::string field;
+    double ticks = 0.0;
+    for (int i = 3; i <= 15 && fields >> field; ++i) {
+        if (i == 14 || i == 15) {
+            ticks += std::stod(field);
+        }
+    }
+    return ticks / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
 /// The options a sanitizer build's child runs with: as for the screenshot tests, the GL driver's
 /// allocations cannot be told from ours at exit, and the slow unwinder makes every frame crawl (and can
 /// deadlock with the software rasteriser's JIT). Address and undefined-behaviour checks stay on.
@@ -167,8 +205,9 @@ public:
 
     explicit GameWindow(const fs::path& dataDir) {
         const std::string size = std::to_string(kWidth) + "x" + std::to_string(kHeight);
+        // Development keys on: the test takes its pictures with the middle button.
         std::vector<std::string> args = {TIDEHOP_BINARY, "--data-dir", dataDir.string(), "--size", size,
-                                         "--seed",       "1"};
+                                         "--seed",       "1",          "--dev"};
         std::vector<char*> argv;
         for (std::string& a : args) {
             argv.push_back(a.data());
@@ -203,6 +242,7 @@ public:
     }
 
     bool Open() const { return pid_ > 0 && !window_.empty(); }
+    pid_t Pid() const { return pid_; }
 
     void Xdo(const std::string& commands) const {
         const std::string line = "xdotool " + commands;
@@ -456,6 +496,17 @@ TEST_F(PlayTest, ATutorialAndLevelOneWonByMouseAreSavedAndShownAfterARelaunch) {
     for (double b : bar) {
         shares += std::to_string(b) + " ";
     }
+    // The bar's title carries the boss's health ("BOSS 12/12" ... "BOSS 3/12"): its light text pixels
+    // change between the first and the last picture of the fight in which the bar is seen.
+    std::vector<const Picture*> withBar;
+    for (size_t i = 0; i < fight.size(); ++i) {
+        if (bar[i] >= 0.02) {
+            withBar.push_back(&fight[i]);
+        }
+    }
+    ASSERT_GE(withBar.size(), 2u);
+    EXPECT_GT(LightChange(*withBar.front(), *withBar.back(), 0.3, 0.12, 0.7, 0.165), 0.01)
+        << "the boss's number on the bar did not change";
     std::erase_if(bar, [](double b) { return b < 0.02; });
     ASSERT_GE(bar.size(), 2u) << "the bar was seen in fewer than two pictures of the fight: " << shares;
     EXPECT_LT(bar.back(), bar.front() - 0.05) << "the bar did not shrink: " << shares;
@@ -491,6 +542,72 @@ TEST_F(PlayTest, ATutorialAndLevelOneWonByMouseAreSavedAndShownAfterARelaunch) {
     // The coin count is at the right of the HUD bar along the top; the rest of the picture is the same.
     EXPECT_GT(Difference(saved, zero, 0.8, 0.015, 0.97, 0.09), 3.0) << "the coin count did not change";
     EXPECT_LT(Difference(saved, zero, 0.0, 0.2, 1.0, 1.0), 0.5) << "only the count may differ";
+}
+
+// Idle on the tutorial, the hand acts out the aim and drives the real arrow: the pixels along the
+// hand's path and the arrow's change from picture to picture, far more than the rest of the picture.
+TEST_F(PlayTest, IdleOnTheTutorialTheHandMovesTheAimArrow) {
+    const fs::path data = dir_ / "idle";
+    GameWindow game(data);
+    ASSERT_TRUE(game.Open()) << "the game window did not appear";
+    std::vector<Picture> shots;
+    for (int i = 0; i < 6; ++i) {
+        if (std::optional<Picture> shot = TakePicture(game, data, "idle" + std::to_string(i) + ".png")) {
+            shots.push_back(std::move(*shot));
+        }
+        std::this_thread::sleep_for(150ms);
+    }
+    ASSERT_GE(shots.size(), 4u);
+    double path = 0.0, elsewhere = 0.0;
+    for (size_t i = 1; i < shots.size(); ++i) {
+        ASSERT_EQ(shots[i].width, shots[0].width);
+        ASSERT_EQ(shots[i].height, shots[0].height);
+        // The hand pulls down from the lower middle and swings there; the arrow points from the carrier.
+        path = std::max(path, LightChange(shots[i - 1], shots[i], 0.2, 0.5, 0.8, 0.92));
+        elsewhere = std::max(elsewhere, LightChange(shots[i - 1], shots[i], 0.0, 0.2, 1.0, 0.42));
+    }
+    EXPECT_GT(path, 0.01) << "nothing moved along the hand's path";
+    EXPECT_GT(path, 3.0 * elsewhere) << "the hand's path changed no more than the rest of the picture";
+    game.Key("Escape");
+    EXPECT_EQ(game.Wait(20s), 0);
+}
+
+// The window renders at 60 frames a second without vsync (Xvfb has none) and sleeps between frames:
+// the log says how many frames each ten seconds had, and the game uses about one core.
+TEST_F(PlayTest, TheWindowRendersSixtyFramesASecondOnAboutOneCore) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer build draws too slowly to keep 60 fps";
+#endif
+    const fs::path data = dir_ / "rate";
+    GameWindow game(data);
+    ASSERT_TRUE(game.Open()) << "the game window did not appear";
+    const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = CpuSeconds(game.Pid());
+    std::this_thread::sleep_for(11500ms);
+    const double cpuEnd = CpuSeconds(game.Pid());
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    game.Key("Escape");
+    EXPECT_EQ(game.Wait(20s), 0);
+
+    std::istringstream log(ReadFile(data / "tidehop.log"));
+    int spans = 0;
+    for (std::string line; std::getline(log, line);) {
+        long long frames = 0;
+        double seconds = 0.0, fps = 0.0;
+        const size_t at = line.find("window: ");
+        if (at == std::string::npos ||
+            std::sscanf(line.c_str() + at, "window: %lld frames in %lf s, %lf fps", &frames, &seconds,
+                        &fps) != 3 ||
+            seconds < 9.5) {
+            continue;
+        }
+        ++spans;
+        EXPECT_GE(fps, 55.0) << line;
+        EXPECT_LE(fps, 61.0) << line;
+    }
+    EXPECT_GE(spans, 1) << "no ten-second rate in the log\n" << ReadFile(data / "tidehop.log");
+    ASSERT_GE(cpuStart, 0.0);
+    EXPECT_LE((cpuEnd - cpuStart) / wall, 1.3) << "cores used while playing";
 }
 
 }  // namespace

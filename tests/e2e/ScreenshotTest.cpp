@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -98,9 +100,22 @@ TEST_F(ScreenshotTest, LoadLabelsAndGateSignsAreDrawnAtTheirPlatforms) {
     };
 
     std::ifstream in(labels);
-    std::set<std::string> loadsAt, signs;
+    std::vector<nlohmann::json> lines;
+    std::vector<std::array<int, 4>> panels;
+    std::set<std::string> panelNames;
     for (std::string line; std::getline(in, line);) {
-        const nlohmann::json label = nlohmann::json::parse(line);
+        lines.push_back(nlohmann::json::parse(line));
+        if (lines.back().contains("ui")) {
+            panelNames.insert(lines.back()["ui"].get<std::string>());
+            panels.push_back(lines.back()["rect"].get<std::array<int, 4>>());
+        }
+    }
+    EXPECT_EQ(panelNames, (std::set<std::string>{"HUD"})) << "the HUD covers the top; the boss's bar is off";
+    std::set<std::string> loadsAt, signs;
+    for (const nlohmann::json& label : lines) {
+        if (label.contains("ui")) {
+            continue;
+        }
         const std::string text = label["text"];
         const std::string platform = label["platform"];
         const bool isLoad = text.find('/') != std::string::npos;
@@ -115,6 +130,12 @@ TEST_F(ScreenshotTest, LoadLabelsAndGateSignsAreDrawnAtTheirPlatforms) {
         EXPECT_LT(std::abs(x - px), 40) << "beside its platform";
         EXPECT_LT(std::abs(y - py), isSign ? 130 : 90) << "over or in front of its platform";
         EXPECT_TRUE(x > 0 && x < w && y > 0 && y < h) << "inside the picture";
+        const int halfW = label["w"].get<int>() / 2, halfH = label["h"].get<int>() / 2;
+        for (const std::array<int, 4>& r : panels) {
+            const bool apart = x + halfW <= r[0] || x - halfW >= r[0] + r[2] || y + halfH <= r[1] ||
+                               y - halfH >= r[1] + r[3];
+            EXPECT_TRUE(apart) << "clear of the panel at " << r[0] << ", " << r[1];
+        }
         EXPECT_GT(lightShare(x, y, 22, 9), 0.06) << "drawn: light text pixels at " << x << ", " << y;
         (isLoad ? loadsAt : signs).insert(platform);
     }

@@ -1,5 +1,6 @@
 #include "engine/ui/Text.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Node.h"
@@ -61,6 +62,25 @@ glm::vec3 Text::WorldCentre() const {
 
 float Text::WorldLineHeight() const {
     return static_cast<float>(fontSize) * kWorldMetresPerUnit * std::abs(GetTransform().LossyScale().y);
+}
+
+glm::vec2 Text::WorldExtent() const {
+    constexpr float kCharacterWidth = 0.65f;
+    const std::string shown = PlainText();
+    size_t lines = 1, longest = 0, current = 0;
+    for (const char c : shown) {
+        if (c == '\n') {
+            ++lines;
+            current = 0;
+            continue;
+        }
+        // Continuation bytes of a UTF-8 character add nothing to its width.
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) {
+            longest = std::max(longest, ++current);
+        }
+    }
+    const float line = WorldLineHeight();
+    return {static_cast<float>(longest) * line * kCharacterWidth, static_cast<float>(lines) * line};
 }
 
 }  // namespace th

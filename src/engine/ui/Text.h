@@ -57,6 +57,10 @@ public:
     /// A world label's line height, metres: `fontSize` x `kWorldMetresPerUnit` x the node's world y
     /// scale (absolute value).
     float WorldLineHeight() const;
+    /// A world label's drawn size, metres (width, height), for keeping it in view: each line
+    /// `WorldLineHeight` high and each character of the longest line 0.65 of that wide (the widest
+    /// digits and signs of the default font), so the estimate is never smaller than what is drawn.
+    glm::vec2 WorldExtent() const;
 
 private:
     std::vector<TextRun> runs_;

@@ -7,16 +7,25 @@
 #include "engine/core/Schema.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Text.h"
 #include "game/control/DeviceInfo.h"
 #include "game/control/Player.h"
+#include "game/control/ViewFit.h"
 #include "game/platforms/BasePlatform.h"
+#include "game/platforms/BossPlatfrom.h"
+#include "game/troops/People.h"
+#include "game/troops/PeopleTroops.h"
+#include "game/ui/CoverPanel.h"
 
 namespace game {
 namespace {
 
 constexpr float kFollowRate = 5.0f;
+constexpr float kCatchUpRate = 12.0f;
 constexpr float kTallPhoneFieldOfView = 75.0f;
 constexpr float kFieldOfView = 60.0f;
+/// Metres from the boss's feet to the tips of its horns.
+constexpr float kBossHeight = 1.7f;
 
 }  // namespace
 
@@ -25,7 +34,9 @@ void CameraFollow::Describe(th::Schema<CameraFollow>& s) {
     s.Field("safeTop", &CameraFollow::safeTop).Min(0).Max(1);
     s.Field("safeBottom", &CameraFollow::safeBottom).Min(0).Max(1);
     s.Field("safeSide", &CameraFollow::safeSide).Min(0).Max(0.5);
+    s.Field("panelMargin", &CameraFollow::panelMargin).Min(0).Max(0.2);
     s.Field("maxPullBack", &CameraFollow::maxPullBack).Min(1);
+    s.Field("bossPull", &CameraFollow::bossPull).Min(0.2).Max(1);
 }
 
 void CameraFollow::Awake() {
@@ -46,6 +57,9 @@ void CameraFollow::Init(th::Node* followTarget, th::Node* cameraTran) {
     self.SetRotation(cameraTran->GetTransform().Rotation());
     offset = self.Position() - followTarget->GetTransform().Position();
     isOpen = true;
+    std::vector<CoverPanel*> panels;
+    GetScene().FindAll(panels, true);
+    _panels.assign(panels.begin(), panels.end());
     if (th::Camera* camera = _camera.Get()) {
         camera->fieldOfView = DeviceInfo::CurrentDevice() == DeviceInfo::DeviceType::iPhoneX
                                   ? kTallPhoneFieldOfView
@@ -60,9 +74,12 @@ void CameraFollow::Update() {
     }
     th::Transform& self = GetTransform();
     const glm::vec3 goal = Goal();
-    const float k =
-        std::clamp(static_cast<float>(GetScene().GetTime().DeltaTime()) * kFollowRate, 0.0f, 1.0f);
     const glm::vec3 position = self.Position();
+    // When something the player needs has slipped out of the safe part (a platform that settled lower,
+    // a label that grew), the camera catches up faster than it glides.
+    const bool clipped = !_points.empty() && !ViewFit::Fits(_points, _lens, _safe, position);
+    const float rate = clipped ? kCatchUpRate : kFollowRate;
+    const float k = std::clamp(static_cast<float>(GetScene().GetTime().DeltaTime()) * rate, 0.0f, 1.0f);
     self.SetPosition(position + (goal - position) * k);
 }
 
@@ -71,81 +88,147 @@ glm::vec3 CameraFollow::Goal() const {
     if (!followed) {
         return GetTransform().Position();
     }
-    const glm::vec3 carrier = followed->GetTransform().Position();
+    const glm::vec3 plain = followed->GetTransform().Position() + offset;
     FramePoints(_points);
-    if (_points.empty()) {
-        return carrier + offset;
+    const th::Camera* camera = _camera.Get();
+    if (_points.empty() || !camera || camera->orthographic) {
+        _points.clear();
+        return plain;
     }
-    glm::vec3 low = carrier, high = carrier;
-    for (const glm::vec3& p : _points) {
-        low = glm::min(low, p);
-        high = glm::max(high, p);
-    }
-    // The middle of everything, at the carrier's height, so the camera's height follows the carrier's.
-    const glm::vec3 centre{(low.x + high.x) * 0.5f, carrier.y, (low.z + high.z) * 0.5f};
-    _points.push_back(carrier);
-    constexpr int kSteps = 18;
-    const float top = std::max(maxPullBack, 1.0f);
-    for (int i = 0; i <= kSteps; ++i) {
-        const float pull = 1.0f + (top - 1.0f) * static_cast<float>(i) / kSteps;
-        const glm::vec3 position = centre + offset * pull;
-        if (i == kSteps || FitsAt(position, _points)) {
-            return position;
+    _lens.rotation = GetTransform().Rotation();
+    _lens.fieldOfViewDegrees = camera->fieldOfView;
+    _lens.aspect = th::Screen::Aspect();
+    _lens.nearClip = camera->nearClipPlane;
+    _safe.left = safeSide;
+    _safe.right = 1.0f - safeSide;
+    SafeArea(_safe.bottom, _safe.top);
+    const float reach = glm::length(offset);
+    // Between jumps the view never comes nearer than its starting distance, so the rows beyond the
+    // next stay in sight where they fit; at the boss it closes in on the fight.
+    const float nearest = _atBoss ? reach * (1.0f - std::clamp(bossPull, 0.2f, 1.0f)) : 0.0f;
+    return ViewFit::Solve(_points, _lens, _safe, plain, nearest,
+                          reach * (std::max(maxPullBack, 1.0f) - 1.0f));
+}
+
+void CameraFollow::SafeArea(float& bottom, float& top) const {
+    bottom = safeBottom;
+    top = safeTop;
+    const float height = static_cast<float>(th::Screen::Height());
+    for (const th::Ref<CoverPanel>& ref : _panels) {
+        const CoverPanel* panel = ref.Get();
+        glm::vec4 rect;
+        if (!panel || !panel->Covers() || !panel->ScreenRect(rect) || height <= 0.0f) {
+            continue;
+        }
+        // Viewport fractions from the bottom: the panel spans [low, high].
+        const float low = 1.0f - (rect.y + rect.w) / height;
+        const float high = 1.0f - rect.y / height;
+        if (low + high > 1.0f) {
+            top = std::min(top, low - panelMargin);
+        } else {
+            bottom = std::max(bottom, high + panelMargin);
         }
     }
-    return centre + offset * top;
+    // Whatever the panels take, a band around the middle stays for the picture.
+    top = std::max(top, 0.55f);
+    bottom = std::min(bottom, 0.45f);
 }
 
 void CameraFollow::FramePoints(std::vector<glm::vec3>& points) const {
     points.clear();
+    _atBoss = false;
     const th::Node* followed = target.Get();
     const Player* player = followed ? followed->GetComponent<Player>() : nullptr;
-    const BasePlatform* standing = player ? player->GetCurPlatform() : nullptr;
+    const BasePlatform* jumpTarget = player ? player->GetJumpTarget() : nullptr;
+    const BasePlatform* standing = jumpTarget ? jumpTarget : player ? player->GetCurPlatform() : nullptr;
     if (!standing) {
         return;
     }
-    // Signs and labels stand up to 2 m over a platform; a platform is drawn about as wide as its
-    // target radius over 2 (the boss's arena: 6 m of its 10).
-    constexpr float kSignHeight = 2.0f;
-    auto addDisc = [&points](const glm::vec3& centre, float radius, float height) {
-        for (const glm::vec3& d : {glm::vec3(radius, 0, 0), glm::vec3(-radius, 0, 0), glm::vec3(0, 0, radius),
-                                   glm::vec3(0, 0, -radius)}) {
-            points.push_back(centre + d);
+    // At the boss: the boss and the soldiers fighting it, wherever they run.
+    const PeopleTroops* troops = followed->GetComponent<PeopleTroops>();
+    if (!jumpTarget && standing->GetCurPlatformType() == PlatformType::Boss) {
+        _atBoss = true;
+        AddPlatform(*standing, false, points);
+        const size_t before = points.size();
+        if (troops) {
+            for (const th::Ref<People>& ref : troops->peoples) {
+                if (const People* soldier = ref.Get(); soldier && soldier->IsLive()) {
+                    points.push_back(soldier->GetTransform().Position());
+                }
+            }
         }
-        points.push_back(centre + glm::vec3(0, height, 0));
-    };
-    if (standing->GetCurPlatformType() == PlatformType::Boss) {
-        addDisc(standing->GetTransform().Position(), standing->radis * 0.6f, kSignHeight);
+        if (points.size() == before) {
+            points.push_back(followed->GetTransform().Position());
+        }
         return;
     }
+    // The crowd: where the carrier stands, or will stand once landed, with its count.
+    const glm::vec3 carrier = followed->GetTransform().Position();
+    const glm::vec3 landing = jumpTarget ? jumpTarget->targetPos : carrier;
+    points.push_back(landing);
+    const size_t crowdLabels = points.size();
+    AddLabels(*followed, points);
+    for (size_t i = crowdLabels; i < points.size(); ++i) {
+        points[i] += landing - carrier;
+    }
+    if (standing->GetCurPlatformType() == PlatformType::Boss) {
+        AddPlatform(*standing, true, points);
+        return;
+    }
+    AddPlatform(*standing, false, points);
     for (const th::Ref<BasePlatform>& ref : standing->GetPlatforms()) {
         if (const BasePlatform* next = ref.Get(); next && next->GetNode().ActiveInHierarchy()) {
-            const float share = next->GetCurPlatformType() == PlatformType::Boss ? 0.6f : 0.5f;
-            addDisc(next->GetTransform().Position(), next->radis * share, kSignHeight);
+            AddPlatform(*next, true, points);
         }
     }
 }
 
-bool CameraFollow::FitsAt(const glm::vec3& position, const std::vector<glm::vec3>& points) const {
-    const th::Camera* camera = _camera.Get();
-    if (!camera || camera->orthographic) {
-        return true;
-    }
-    const float halfHeight = std::tan(glm::radians(camera->fieldOfView) * 0.5f);
-    const float halfWidth = halfHeight * th::Screen::Aspect();
-    const glm::quat toLocal = glm::conjugate(GetTransform().Rotation());
-    for (const glm::vec3& p : points) {
-        const glm::vec3 local = toLocal * (p - position);
-        if (local.z <= camera->nearClipPlane) {
-            return false;
+void CameraFollow::AddPlatform(const BasePlatform& platform, bool target,
+                               std::vector<glm::vec3>& points) const {
+    const glm::vec3 centre = platform.GetTransform().Position();
+    if (platform.GetCurPlatformType() == PlatformType::Boss) {
+        // The arena is large: what matters on it is the boss, from its feet to its head, and its health.
+        if (const auto* arena = dynamic_cast<const BossPlatfrom*>(&platform)) {
+            if (const th::Node* boss = arena->boss.Get()) {
+                const glm::vec3 feet = boss->GetTransform().Position();
+                points.push_back(feet);
+                points.push_back(feet + glm::vec3(0.0f, kBossHeight, 0.0f));
+                AddLabels(*boss, points);
+                if (target) {
+                    points.push_back(centre);
+                }
+                return;
+            }
         }
-        const float x = 0.5f + 0.5f * local.x / (halfWidth * local.z);
-        const float y = 0.5f + 0.5f * local.y / (halfHeight * local.z);
-        if (x < safeSide || x > 1.0f - safeSide || y < safeBottom || y > safeTop) {
-            return false;
+        points.push_back(centre);
+        return;
+    }
+    // A platform is drawn about as wide as half its target radius; its gate stands on it.
+    const float radius = platform.radis * 0.5f;
+    for (const glm::vec3& d : {glm::vec3(radius, 0, 0), glm::vec3(-radius, 0, 0), glm::vec3(0, 0, radius),
+                               glm::vec3(0, 0, -radius)}) {
+        points.push_back(centre + d);
+    }
+    AddLabels(platform.GetNode(), points);
+}
+
+void CameraFollow::AddLabels(const th::Node& node, std::vector<glm::vec3>& points) const {
+    const glm::quat rotation = GetTransform().Rotation();
+    const glm::vec3 right = rotation * glm::vec3(1, 0, 0);
+    const glm::vec3 up = rotation * glm::vec3(0, 1, 0);
+    _texts.clear();
+    node.GetComponentsInChildren<th::Text>(_texts);
+    for (const th::Text* text : _texts) {
+        if (!text->IsActiveAndEnabled() || !text->IsWorldSpace() || text->text.empty()) {
+            continue;
+        }
+        const glm::vec3 c = text->WorldCentre();
+        const glm::vec2 half = text->WorldExtent() * 0.5f;
+        for (const glm::vec2 corner :
+             {glm::vec2(-1, -1), glm::vec2(1, -1), glm::vec2(-1, 1), glm::vec2(1, 1)}) {
+            points.push_back(c + right * (corner.x * half.x) + up * (corner.y * half.y));
         }
     }
-    return true;
 }
 
 void CameraFollow::StopFollow() {

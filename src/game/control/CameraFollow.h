@@ -8,37 +8,55 @@
 #include "engine/core/Node.h"
 #include "engine/core/Ref.h"
 #include "engine/render/Camera.h"
+#include "game/control/ViewFit.h"
 
 namespace th {
 template <class T>
 class Schema;
-}
+class Text;
+}  // namespace th
 
 namespace game {
 
-/// Sits on the main camera and glides after the level's carrier, keeping the direction of the offset it
-/// had when the level started and never turning the camera.
+class BasePlatform;
+class CoverPanel;
+
+/// Sits on the main camera and glides after the level's carrier, never turning the camera.
 ///
-/// Framing: when the target is a carrier standing on a platform, the camera looks at the middle of that
-/// platform and every platform it can jump to (or, on the boss's platform, of the whole arena and the
-/// boss), and backs away along its offset, by up to `maxPullBack` times, until all of them fit in the
-/// safe part of the picture: the viewport between `safeBottom` and `safeTop` high (the HUD covers the
-/// top) and `safeSide` in from each side. A target that is no carrier is followed at the plain offset.
+/// Framing: when the target is a carrier on a platform (or jumping to one), the camera frames what the
+/// next choice is made with: the crowd's platform with its load label and the crowd's count, and every
+/// platform it can jump to with its load, gate sign and enemy count (on the boss's platform: the boss
+/// with its health, and the soldiers fighting it). It keeps its rotation and moves along its own view
+/// axis, no nearer than its starting offset (`bossPull` times it at the boss) and no farther than
+/// `maxPullBack` times it, to the nearest place at which all of that fits in the safe part of the
+/// picture, centred there: the viewport `safeSide` in from each side, between `safeBottom` and
+/// `safeTop`, and clear of every UI panel that covers the 3D view (`CoverPanel`: a panel in the upper
+/// half lowers the top to its lower edge, one in the lower half raises the bottom). While the carrier
+/// jumps, the goal is already the framing of the landing, so the camera eases from one framing to the
+/// next. A target that is no carrier is followed at the plain offset.
 ///
 /// Per level: `Init` (following) → possibly `StopFollow` (frozen) → `Clear` (no target) → `Init` of the
 /// next level. Each frame while following, the camera closes the share clamp(5 × scaled frame time,
-/// 0, 1) of the distance to target + offset: about 1/12 per frame at 60 fps, all of it at 0.2 s frames,
-/// none at time scale 0. A destroyed target stops the camera where it is.
+/// 0, 1) of the distance to its goal: about 1/12 per frame at 60 fps, all of it at 0.2 s frames, none at
+/// time scale 0; while something framed lies outside the safe part of the picture as the camera stands,
+/// 12 instead of 5, so it catches up before a number is cut. A destroyed target stops the camera where
+/// it is.
 class CameraFollow : public th::Component {
 public:
     /// Following is on.
     bool isOpen = false;
-    /// The safe part of the picture, viewport fractions (0 bottom / left, 1 top / right).
-    float safeTop = 0.82f;
-    float safeBottom = 0.14f;
-    float safeSide = 0.07f;
+    /// The safe part of the picture, viewport fractions (0 bottom / left, 1 top / right), before the
+    /// UI panels take their share.
+    float safeTop = 0.97f;
+    float safeBottom = 0.06f;
+    float safeSide = 0.04f;
+    /// Viewport fraction kept between a UI panel and what is framed.
+    float panelMargin = 0.015f;
     /// The farthest the camera backs away to frame everything, as a multiple of its offset, >= 1.
-    float maxPullBack = 1.9f;
+    float maxPullBack = 2.2f;
+    /// The nearest the camera comes at the boss, as a multiple of its offset, 0.2..1; elsewhere it comes
+    /// no nearer than its offset.
+    float bossPull = 0.3f;
 
     static void Describe(th::Schema<CameraFollow>& s);
 
@@ -61,16 +79,26 @@ public:
     /// Where the camera glides to this frame: the framed goal described above.
     glm::vec3 Goal() const;
 
+    /// The viewport's safe part this frame: the fields above, less the covering UI panels.
+    void SafeArea(float& bottom, float& top) const;
+
 private:
     /// The points that must be in the picture, world positions; empty when the target is no carrier.
     void FramePoints(std::vector<glm::vec3>& points) const;
-    /// True when every point lies in the safe part of the picture of a camera at `position`.
-    bool FitsAt(const glm::vec3& position, const std::vector<glm::vec3>& points) const;
+    /// The corners of every shown world label at or below `node`, as drawn facing the camera.
+    void AddLabels(const th::Node& node, std::vector<glm::vec3>& points) const;
+    void AddPlatform(const BasePlatform& platform, bool target, std::vector<glm::vec3>& points) const;
 
     mutable std::vector<glm::vec3> _points;
+    mutable ViewFit::Lens _lens;
+    mutable ViewFit::Safe _safe;
+    mutable bool _atBoss = false;
+    mutable std::vector<th::Text*> _texts;
     th::Ref<th::Node> target;
     glm::vec3 offset{0.0f};
     th::Ref<th::Camera> _camera;
+    /// The scene's covering panels, found at `Init` (the UI outlives levels).
+    std::vector<th::Ref<CoverPanel>> _panels;
 };
 
 }  // namespace game

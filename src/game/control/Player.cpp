@@ -23,6 +23,7 @@
 #include "game/platforms/BasePlatform.h"
 #include "game/platforms/BossPlatfrom.h"
 #include "game/platforms/Platform.h"
+#include "game/services/DevKeys.h"
 #include "game/services/HapticTypes.h"
 #include "game/services/VibratorManager.h"
 #include "game/troops/Footing.h"
@@ -118,7 +119,7 @@ void Player::Update() {
 }
 
 void Player::LateUpdate() {
-    if (!GetScene().GetInput().GetKeyDown(th::Key::Q)) {
+    if (!DevKeys::KeyDown(GetScene().GetInput(), th::Key::Q)) {
         return;
     }
     BasePlatform* cur = curPlatform.Get();
@@ -178,6 +179,7 @@ void Player::Jump(BasePlatform* targetPlatform) {
         DestoryPlatfrom(cur, targetPlatform);
     }
     isCanOperated = false;
+    _jumpTarget = targetPlatform;
     if (CarrierGround* ground = _ground.Get()) {
         ground->SetAirborne(true);
     }
@@ -279,6 +281,7 @@ void Player::DestoryPlatfrom(BasePlatform* curPlatform, BasePlatform* exceptPlat
 }
 
 void Player::Landed(BasePlatform* target) {
+    _jumpTarget.Reset();
     if (CarrierGround* ground = _ground.Get()) {
         ground->StandOn(target->GetNode());
     }

@@ -57,6 +57,10 @@ public:
     bool GetInputDown() const;
     /// The platform the carrier stands on, or null before the first landing.
     BasePlatform* GetCurPlatform() const;
+    /// The platform the carrier is jumping to, from the jump's start to its landing; null otherwise.
+    BasePlatform* GetJumpTarget() const { return _jumpTarget.Get(); }
+    /// True once the carrier has gone under the water line (the level is lost).
+    bool IsSunk() const { return _isOver; }
     /// Scripted aiming (the tutorial): `isShow` true shows the arrow, turns it along the drag vector `dir`
     /// (screen pixels) and highlights the neighbour at its heading; false turns it, hides it, and clears
     /// the highlight of the neighbour at the heading.
@@ -76,6 +80,7 @@ private:
 
     /// The platform the carrier stands on; normally empty in the editor.
     th::Ref<BasePlatform> curPlatform;
+    th::Ref<BasePlatform> _jumpTarget;
     bool _isDown = false;
     th::Ref<PeopleTroops> _peopleTroops;
     th::Ref<CarrierGround> _ground;

@@ -225,6 +225,14 @@ void Boss::Burst() {
     GetScene().Timers().After(kRemoveDelay, this, [this] { GetScene().Destroy(&GetNode()); });
 }
 
+int32_t Boss::HealthShown() const {
+    if (isDie || !(hp > 0.0f)) {
+        return 0;
+    }
+    constexpr float kLargest = 2147483520.0f;  // the largest float below 2^31
+    return static_cast<int32_t>(std::ceil(std::min(hp, kLargest)));
+}
+
 void Boss::BossWin() {
     if (AnimatorContrl* anim = _animatorContrl.Get()) {
         anim->Win();

@@ -58,6 +58,9 @@ public:
     void Hurt();
     /// The boss's win animation, when the crowd is used up.
     void BossWin();
+    /// The health as the player reads it: `hp` rounded up to a whole number (at most 2^31 - 128), 0
+    /// once dead or when `hp` is 0, negative or not a number.
+    int32_t HealthShown() const;
 
     /// True while a hit flash shows.
     bool IsLight() const { return isLight; }

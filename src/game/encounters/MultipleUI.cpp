@@ -124,7 +124,9 @@ void MultipleUI::AutoMove() {
     if (!pin) {
         return;
     }
-    float x = pin->anchoredPosition.x + speed;
+    constexpr double kStepsPerSecond = 60.0;
+    const auto steps = static_cast<float>(GetScene().GetTime().UnscaledDeltaTime() * kStepsPerSecond);
+    float x = pin->anchoredPosition.x + speed * steps;
     if (x >= limiMaxX) {
         speed = -speed;
     } else if (x <= limiMinX) {

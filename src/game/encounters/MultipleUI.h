@@ -21,8 +21,10 @@ namespace game {
 /// each labelled "+" and its bonus. `Play` shows it and starts the sweep; `Stop` halts the pin, reports
 /// the bonus of the zone under it and hides the meter.
 ///
-/// The pin moves `speed` canvas units per frame step, whatever the frame's duration or the time scale,
-/// so it sweeps on while the world is frozen. The pin's place and the sign of `speed` carry over from one
+/// The pin moves `speed` canvas units per 1/60 s of real (unscaled) frame time: exactly `speed` a frame
+/// at 60 fps, and the same speed by time on a faster or slower display, so a sweep of the default 420
+/// units always takes 1.75 s and the zones stay open as long everywhere. The time scale does not slow
+/// it, so it sweeps on while the world is frozen. The pin's place and the sign of `speed` carry over from one
 /// use to the next.
 ///
 /// Expected set-up: children "pin" and "sliderArea" with a RectTransform each; the strip holds the zone
@@ -46,7 +48,7 @@ public:
     std::vector<int32_t> separationMarkValues;
     /// The bonus of each zone, first to last.
     std::array<int32_t, 4> addNums{};
-    /// The pin's step per frame, canvas units; its sign is the direction of the sweep.
+    /// The pin's step per 1/60 s, canvas units; its sign is the direction of the sweep.
     float speed = 4.0f;
     /// Where the won bonus shows as "+N" after `Stop`: its node is switched on for
     /// `kResultSeconds` of game time. May be empty.

@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/Log.h"
 #include "engine/render/Highlight.h"
+#include "engine/ui/Text.h"
 #include "game/core/LevelManager.h"
 #include "game/encounters/Diamond.h"
 #include "game/encounters/EnemyGroup.h"
@@ -114,11 +115,22 @@ void Platform::Update() {
             }
             _isDistory = true;
             _hasSunk = true;
+            HideWorldLabels();
         }
     }
     if (_isDistory && transform.Position().y < water - kRemoveDepth) {
         _isDistory = false;
         GetScene().Destroy(&GetNode());
+    }
+}
+
+void Platform::HideWorldLabels() {
+    std::vector<th::Text*> texts;
+    GetNode().GetComponentsInChildren<th::Text>(texts, true);
+    for (th::Text* text : texts) {
+        if (text->IsWorldSpace()) {
+            text->SetEnabled(false);
+        }
     }
 }
 
@@ -128,6 +140,7 @@ void Platform::Exit() {
 }
 
 void Platform::DestoryThis() {
+    HideWorldLabels();
     _isFloat = true;
     const glm::vec3 position = GetTransform().Position();
     targetPos = glm::vec3(position.x, WaterHeight() - kSunkDrop, position.z);

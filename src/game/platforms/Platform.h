@@ -105,6 +105,9 @@ private:
     /// World height of the water surface under this platform.
     float WaterHeight() const;
     void PlaceRipple();
+    /// Its load label, gate sign and enemy count leave with it: drawn over the 3D picture, they would
+    /// otherwise float on the water once it has gone under.
+    void HideWorldLabels();
     void ShowCount(int32_t count);
 
     /// The crowd stands here: from the content check of its landing until it jumps off.

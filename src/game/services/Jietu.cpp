@@ -10,6 +10,7 @@
 #include "engine/platform/Log.h"
 #include "engine/render/Screen.h"
 #include "engine/render/ScreenCapture.h"
+#include "game/services/DevKeys.h"
 
 namespace game {
 namespace {
@@ -102,13 +103,13 @@ std::string Jietu::NewGuid() {
 void Jietu::Update() {
     th::Scene& scene = GetScene();
     const th::Input& input = scene.GetInput();
-    if (input.GetPointerDown(th::PointerButton::Middle)) {
+    if (DevKeys::MiddleDown(input)) {
         SaveScreenshot();
     }
-    if (input.GetKeyDown(th::Key::Space)) {
+    if (DevKeys::KeyDown(input, th::Key::Space)) {
         scene.GetTime().SetTimeScale(0.0f);
     }
-    if (input.GetKeyDown(th::Key::A)) {
+    if (DevKeys::KeyDown(input, th::Key::A)) {
         scene.GetTime().SetTimeScale(1.0f);
     }
 }

@@ -17,6 +17,7 @@
 #include "game/core/Data.h"
 #include "game/core/GameRandom.h"
 #include "game/encounters/FightSystem.h"
+#include "game/services/DevKeys.h"
 #include "game/troops/AnimatorContrl.h"
 
 namespace game {
@@ -62,7 +63,7 @@ void PeopleTroops::Start() {
 }
 
 void PeopleTroops::Update() {
-    if (GetScene().GetInput().GetKeyDown(th::Key::P)) {
+    if (DevKeys::KeyDown(GetScene().GetInput(), th::Key::P)) {
         Creat(creatCount);
     }
 }

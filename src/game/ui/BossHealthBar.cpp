@@ -1,6 +1,7 @@
 #include "game/ui/BossHealthBar.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
@@ -44,7 +45,8 @@ void BossHealthBar::LateUpdate() {
         }
         _boss = boss;
         _fullHp = boss->hp;
-        _dead = !boss->isDie;  // forces the title below
+        _fullShown = boss->HealthShown();
+        _titleHp = -1;  // forces the title below
     }
     Show(boss->isAttack || boss->isDie);
     const float fraction = _fullHp > 0.0f ? std::clamp(boss->hp / _fullHp, 0.0f, 1.0f) : 1.0f;
@@ -52,10 +54,12 @@ void BossHealthBar::LateUpdate() {
     if (th::Image* image = fill.Get()) {
         image->fillAmount = _shown;
     }
-    if (boss->isDie != _dead) {
-        _dead = boss->isDie;
+    // The number is the one over the boss, so the bar and the boss never disagree.
+    if (const int32_t left = boss->HealthShown(); left != _titleHp) {
+        _titleHp = left;
         if (th::Text* text = title.Get()) {
-            text->text = _dead ? "DEFEATED" : "BOSS";
+            text->text = boss->isDie ? std::string("DEFEATED")
+                                     : "BOSS " + std::to_string(left) + "/" + std::to_string(_fullShown);
         }
     }
 }

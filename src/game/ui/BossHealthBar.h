@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -18,7 +20,8 @@ class Boss;
 /// The boss's health on the HUD: `frame` (the bar with its backing) is on from the first contact of the
 /// fight until the boss is gone, and `fill` (a filled image) shows the health left as a fraction of the
 /// health the boss had when the bar first saw it, so the bar shrinks with every hit. `title` reads
-/// "BOSS" during the fight and "DEFEATED" once the boss has died.
+/// "BOSS 23/30" during the fight (the health left, whole, as shown over the boss, and the health the
+/// bar first saw) and "DEFEATED" once the boss has died.
 ///
 /// The bar looks for the level's boss when it has none, at most every half second of frames, so a level
 /// without a boss costs one scene search per 30 frames. Missing references are logged at creation; the
@@ -44,7 +47,8 @@ private:
     float _fullHp = 0.0f;
     float _shown = 1.0f;
     int _searchWait = 0;
-    bool _dead = false;
+    int32_t _fullShown = 0;
+    int32_t _titleHp = -1;
 };
 
 }  // namespace game

@@ -12,29 +12,36 @@ class Text;
 
 namespace game {
 
+class Boss;
 class EnemyGroup;
 class People;
 class PeopleTroops;
 
-/// A world Text on this node that shows how many soldiers of a band are alive (empty when none is): the
-/// crowd's size over the carrier, or an enemy group's, so the player can tell before jumping whether the
-/// crowd outnumbers it. The band is the nearest PeopleTroops or EnemyGroup at or above the node, found
-/// at creation. The text changes only when the number does. A node without the Text or a band logs an
-/// error naming it and shows nothing.
+/// A world Text on this node that shows a number the route is planned with: how many soldiers of a band
+/// are alive (the crowd's size over the carrier, or an enemy group's, so the player can tell before
+/// jumping whether the crowd outnumbers it), or the health a boss has left. The source is the nearest
+/// PeopleTroops, EnemyGroup or Boss at or above the node, found at creation.
+///
+/// The text is empty once there is nothing to count: no soldier alive, a dead boss, and a crowd whose
+/// carrier went under or stands on a platform that gives way (it goes down with it). It changes only
+/// when the number does. A node without the Text or a source logs an error naming it and shows nothing.
 class LiveCountLabel : public th::Component {
 public:
     void Awake() override;
     void LateUpdate() override;
 
-    /// The number shown, or -1 before the first frame.
+    /// The number shown (0 while the text is empty), or -1 before the first frame.
     int32_t Shown() const { return _shown; }
 
 private:
     const std::vector<th::Ref<People>>* Band() const;
+    /// The number to show; 0 for none.
+    int32_t Count() const;
 
     th::Ref<th::Text> _text;
     th::Ref<PeopleTroops> _troops;
     th::Ref<EnemyGroup> _group;
+    th::Ref<Boss> _boss;
     int32_t _shown = -1;
 };
 

@@ -6,6 +6,7 @@
 #include "engine/platform/Log.h"
 #include "engine/tween/TweenManager.h"
 #include "game/encounters/MultipleArea.h"
+#include "game/services/DevKeys.h"
 
 namespace game {
 namespace {
@@ -53,7 +54,7 @@ void TextModeEffect::Awake() {
 }
 
 void TextModeEffect::Update() {
-    if (GetScene().GetInput().GetKeyDown(th::Key::P)) {
+    if (DevKeys::KeyDown(GetScene().GetInput(), th::Key::P)) {
         Shoke(true);
     }
 }

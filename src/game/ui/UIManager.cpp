@@ -15,6 +15,7 @@
 #include "game/core/GameState.h"
 #include "game/core/LevelManager.h"
 #include "game/encounters/MultipleUI.h"
+#include "game/services/DevKeys.h"
 #include "game/services/HapticTypes.h"
 #include "game/services/VibratorManager.h"
 
@@ -118,13 +119,13 @@ void UIManager::Update() {
         CloseGuidePage();
         GameState::GameStart();
     }
-    if (input.GetKeyDown(th::Key::Num1)) {
+    if (DevKeys::KeyDown(input, th::Key::Num1)) {
         ShowFailPage();
     }
-    if (input.GetKeyDown(th::Key::Num2)) {
+    if (DevKeys::KeyDown(input, th::Key::Num2)) {
         ShowSuccessPage();
     }
-    if (input.GetKeyDown(th::Key::Num3)) {
+    if (DevKeys::KeyDown(input, th::Key::Num3)) {
         const th::Node* page = guideUI.Get();
         if (page && page->ActiveSelf()) {
             CloseGuidePage();

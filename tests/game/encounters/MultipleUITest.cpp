@@ -193,6 +193,32 @@ TEST_F(MultipleUITest, ThePinSweepsFourUnitsAFrameTurnsExactlyAtTheEndsAndKeepsI
     EXPECT_FLOAT_EQ(PinX(), -198.0f) << "neither the place nor the direction is reset";
 }
 
+// On a display faster (or slower) than 60 Hz the pin keeps its speed by time: a sweep end to end takes
+// 1.75 s whatever the frame rate, so the zones are open as long on every screen.
+TEST_F(MultipleUITest, ThePinSweepsByTimeSoASweepTakesTheSameOnEveryDisplay) {
+    for (const int hz : {60, 120, 144, 30}) {
+        SCOPED_TRACE(std::to_string(hz) + " Hz");
+        MakeMeter();
+        scene->GetTime().SetTimeScale(0.0);
+        meter->Play();
+        // Frames from the turn at the right end to the turn at the left end.
+        int frames = 0, turns = 0;
+        float direction = meter->speed;
+        for (int i = 0; i < 4 * hz && turns < 2; ++i) {
+            scene->RunFrame(1.0 / hz);
+            frames += turns == 1 ? 1 : 0;
+            if (meter->speed != direction) {
+                direction = meter->speed;
+                ++turns;
+            }
+        }
+        ASSERT_EQ(turns, 2);
+        EXPECT_NEAR(static_cast<double>(frames) / hz, 1.75, 1.0 / hz + 1e-6) << "a sweep takes 1.75 s";
+        scene->Destroy(&ui->GetNode());
+        scene->RunFrames(1);
+    }
+}
+
 TEST_F(MultipleUITest, TheCarrierFreezesTheWorldUntilTheTapAndTheCrowdGainsTheBonus) {
     PoolMananger* pool = MakePool(2);
     MakeMeter();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/physics/Rigidbody.h"
+#include "engine/ui/Text.h"
 #include "game/encounters/Diamond.h"
 #include "game/encounters/EnemyGroup.h"
 #include "game/encounters/MultipleArea.h"
@@ -103,6 +104,34 @@ TEST_F(PlatformTest, DestoryThisSinksAwayAndItsTimersDoNothing) {
     EXPECT_EQ(p->targetPos.x, 0.0f);
     RunSeconds(8.0);
     EXPECT_FALSE(ref);
+}
+
+// World labels are drawn over the 3D picture: a platform that gives way (overloaded) or sinks away (not
+// chosen) takes its load label and every other text on it along, instead of leaving them on the water.
+TEST_F(PlatformTest, ItsLabelsGoWithAPlatformThatSinksOrSinksAway) {
+    for (const bool overload : {true, false}) {
+        SCOPED_TRACE(overload ? "overloaded" : "sinking away");
+        Platform* p = MakePlatform(overload ? "Heavy" : "Passed", {0, 1, 0}, 10);
+        th::Text* load = p->GetNode().Find("Label")->GetComponentInChildren<th::Text>();
+        th::Text* sign = scene.CreateNode("Sign", &p->GetNode())->AddComponent<th::Text>();
+        sign->text = "+5";
+        RunSeconds(0.25);
+        ASSERT_TRUE(load->IsActiveAndEnabled());
+        if (overload) {
+            p->UpdateDepth(11);
+            for (int frame = 0; frame < 600 && !p->IsSinking(); ++frame) {
+                EXPECT_TRUE(load->IsActiveAndEnabled()) << "shown while it floats";
+                scene.RunFrames(1);
+            }
+            ASSERT_TRUE(p->IsSinking());
+        } else {
+            p->DestoryThis();
+        }
+        EXPECT_FALSE(load->IsActiveAndEnabled());
+        EXPECT_FALSE(sign->IsActiveAndEnabled());
+        scene.Destroy(&p->GetNode());
+        scene.RunFrames(1);
+    }
 }
 
 TEST_F(PlatformTest, FirstCountAndLabelSeeWhoStandsThere) {

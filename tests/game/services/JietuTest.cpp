@@ -12,6 +12,7 @@
 #include "engine/render/RecordingScreenCapture.h"
 #include "engine/render/Screen.h"
 #include "engine/render/ScreenCapture.h"
+#include "game/services/DevKeysOn.h"
 #include "game/services/Jietu.h"
 #include "support/TempDir.h"
 
@@ -36,10 +37,12 @@ class JietuTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Jietu::SetFolderRoot(root);
+        DevKeys::SetEnabled(true);
         scene.GetInput().SetSource(&input);
         scene.CreateNode("Tools")->AddComponent<Jietu>();
     }
     void TearDown() override {
+        DevKeys::SetEnabled(false);
         th::ScreenCapture::SetCurrent(nullptr);
         Jietu::SetFolderRoot({});
         th::Screen::SetSize(th::Screen::kReferenceWidth, th::Screen::kReferenceHeight);
@@ -143,6 +146,16 @@ TEST_F(JietuTest, ALinkStandingInForAScreenshotFolderIsNotFollowed) {
         EXPECT_TRUE(sink.HasPart(link.string() + " is a symbolic link"));
     }
     fs::remove_all(outside);
+}
+
+TEST_F(JietuTest, APlayersRunHasNoScreenshotOrTimeKeys) {
+    DevKeys::SetEnabled(false);
+    MiddleClick();
+    input.TapKey(th::Key::Space);
+    scene.RunFrames(1);
+    EXPECT_EQ(scene.GetTime().TimeScale(), 1.0);
+    EXPECT_FALSE(fs::exists(root)) << "no screenshot folder";
+    EXPECT_FALSE(sink.HasPart("***Screenshot"));
 }
 
 TEST_F(JietuTest, SpaceFreezesTimeAndAResumesIt) {

@@ -11,6 +11,7 @@
 #include "engine/tween/TweenManager.h"
 #include "game/core/Data.h"
 #include "game/encounters/FightSystem.h"
+#include "game/services/DevKeysOn.h"
 #include "game/troops/AnimatorContrl.h"
 #include "game/troops/PeopleTroops.h"
 #include "game/troops/TroopsFixture.h"
@@ -233,12 +234,16 @@ TEST_F(PeopleTroopsTest, TheCrowdRidesTheCarrierAndRegroupsOnItsCentre) {
     }
 }
 
-TEST_F(PeopleTroopsTest, DebugKeyPCreatesTheConfiguredCount) {
+TEST_F(PeopleTroopsTest, DebugKeyPCreatesTheConfiguredCountOnlyInADevelopmentRun) {
     th::ScriptedInput input;
     scene.GetInput().SetSource(&input);
     PeopleTroops* troop = MakeTroop(1);
     troop->creatCount = 7;
     scene.RunFrames(1);
+    input.TapKey(th::Key::P);
+    scene.RunFrames(1);
+    EXPECT_EQ(troop->GetBaseCount(), 1) << "a player's run has no debug keys";
+    const testing::DevKeysOn dev;
     input.TapKey(th::Key::P);
     scene.RunFrames(1);
     EXPECT_EQ(troop->GetBaseCount(), 8);

@@ -6,6 +6,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
 #include "game/encounters/MultipleArea.h"
+#include "game/services/DevKeysOn.h"
 #include "game/ui/EffectSet.h"
 #include "game/ui/TextModeEffect.h"
 
@@ -67,7 +68,11 @@ TEST_F(TextModeEffectTest, TheShakeRunsOnlyWhileSelectedAndResumesWherePaused) {
     EXPECT_TRUE(effect->IsShaking()) << "the shake is endless";
 }
 
-TEST_F(TextModeEffectTest, TheDebugKeyStartsTheShake) {
+TEST_F(TextModeEffectTest, TheDebugKeyStartsTheShakeOnlyInADevelopmentRun) {
+    input.TapKey(th::Key::P);
+    scene.RunFrames(1);
+    EXPECT_FALSE(effect->IsShaking());
+    const testing::DevKeysOn dev;
     input.TapKey(th::Key::P);
     scene.RunFrames(1);
     EXPECT_TRUE(effect->IsShaking());

@@ -3,6 +3,7 @@
 #include "engine/input/Key.h"
 #include "game/core/Data.h"
 #include "game/core/FlowFixture.h"
+#include "game/services/DevKeysOn.h"
 
 namespace game::testing {
 namespace {
@@ -141,8 +142,17 @@ TEST_F(UIManagerTest, ThePagesNameTheLevelWonAndTheReasonOfALoss) {
     EXPECT_EQ(level->text, "LEVEL 3");
 }
 
-TEST_F(UIManagerTest, DebugKeysOpenThePagesAndToggleTheGuide) {
+TEST_F(UIManagerTest, DebugKeysOpenThePagesAndToggleTheGuideOnlyInADevelopmentRun) {
     Frames(1);
+    for (th::Key key : {th::Key::Num1, th::Key::Num2, th::Key::Num3}) {
+        input.TapKey(key);
+        Frames(1);
+    }
+    EXPECT_FALSE(fail->ActiveSelf()) << "a player's run has no debug keys";
+    EXPECT_FALSE(pass->ActiveSelf());
+    EXPECT_TRUE(guide->ActiveSelf());
+
+    const testing::DevKeysOn dev;
     input.TapKey(th::Key::Num1);
     Frames(1);
     EXPECT_TRUE(fail->ActiveSelf());

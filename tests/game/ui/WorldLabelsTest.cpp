@@ -157,13 +157,14 @@ TEST_F(BossHealthBarTest, TheBarShowsFromTheFirstContactAndShrinksWithEveryHit) 
     scene.RunFrames(1);
     EXPECT_TRUE(frame->ActiveSelf());
     EXPECT_FLOAT_EQ(fill->fillAmount, 1.0f);
-    EXPECT_EQ(title->text, "BOSS");
+    EXPECT_EQ(title->text, "BOSS 4/4");
 
     float last = fill->fillAmount;
     for (int hit = 1; hit <= 3; ++hit) {
         boss->hp -= 1.0f;
         scene.RunFrames(1);
         EXPECT_LT(fill->fillAmount, last) << "hit " << hit;
+        EXPECT_EQ(title->text, "BOSS " + std::to_string(4 - hit) + "/4");
         last = fill->fillAmount;
     }
     EXPECT_FLOAT_EQ(fill->fillAmount, 0.25f);
@@ -194,7 +195,33 @@ TEST_F(BossHealthBarTest, TheNextLevelsBossGetsAFullBarAndItsOwnTitle) {
     scene.RunFrames(31);
     EXPECT_TRUE(frame->ActiveSelf());
     EXPECT_FLOAT_EQ(fill->fillAmount, 1.0f);
-    EXPECT_EQ(title->text, "BOSS");
+    EXPECT_EQ(title->text, "BOSS 10/10");
+}
+
+// The number over the boss is the one on its bar: whole health points left, rounded up, and nothing
+// once the boss is dead or gone.
+TEST_F(BossHealthBarTest, TheHealthOverTheBossIsTheBarsNumberAndGoesWithTheBoss) {
+    th::Node* labelNode = scene.CreateNode("Health", &boss->GetNode());
+    auto* text = labelNode->AddComponent<th::Text>();
+    labelNode->AddComponent<LiveCountLabel>();
+    struct {
+        float hp;
+        const char* shown;
+    } cases[] = {{4.0f, "4"}, {2.5f, "3"}, {1.0f, "1"}, {0.0f, ""}, {-3.0f, ""}, {3e10f, "2147483520"}};
+    for (const auto& c : cases) {
+        boss->hp = c.hp;
+        scene.RunFrames(1);
+        EXPECT_EQ(text->text, c.shown) << c.hp;
+    }
+    boss->hp = 3.0f;
+    boss->isAttack = true;
+    scene.RunFrames(1);
+    EXPECT_EQ(text->text, "3");
+    EXPECT_EQ(title->text, "BOSS 3/4");
+    boss->isDie = true;
+    scene.RunFrames(1);
+    EXPECT_EQ(text->text, "");
+    EXPECT_EQ(title->text, "DEFEATED");
 }
 
 }  // namespace
