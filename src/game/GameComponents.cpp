@@ -17,6 +17,7 @@
 #include "game/encounters/DieEffect.h"
 #include "game/encounters/EnemyGroup.h"
 #include "game/encounters/FightSystem.h"
+#include "game/encounters/HitFlash.h"
 #include "game/encounters/MultipleAddByUI.h"
 #include "game/encounters/MultipleArea.h"
 #include "game/encounters/MultipleUI.h"
@@ -40,8 +41,8 @@
 #include "game/troops/PeopleTroops.h"
 #include "game/ui/BossHealthBar.h"
 #include "game/ui/EffectSet.h"
-#include "game/ui/LiveCountLabel.h"
 #include "game/ui/GateSign.h"
+#include "game/ui/LiveCountLabel.h"
 #include "game/ui/ShowText.h"
 #include "game/ui/TextModeEffect.h"
 #include "game/ui/UIManager.h"
@@ -72,6 +73,7 @@ void RegisterGameComponents(th::ComponentRegistry& registry) {
     registry.Register<LiveCountLabel>("LiveCountLabel");
     registry.Register<BossHealthBar>("BossHealthBar");
     registry.Register<EffectSet>("EffectSet");
+    registry.Register<HitFlash>("HitFlash");
     registry.Register<VibratorBtnUI>("VibratorBtnUI");
     registry.Register<AnimatorContrl>("AnimatorContrl");
     registry.Register<People>("People");
