@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AppRunner.h"
+#include "ShippedLevels.h"
 #include "app/AppServices.h"
 #include "app/LevelPlaytest.h"
 #include "engine/platform/SqlitePrefs.h"
@@ -22,31 +23,8 @@ using testing::RunWith;
 
 const std::string kAssets = TIDEHOP_TEST_ASSETS_DIR;
 
-/// The shipped levels in the order a player meets them: the tutorial, then the level manager's list
-/// from its second entry on, its first entry last (index k >= 1 plays entry k mod n).
 std::vector<std::string> LevelsInPlayOrder() {
-    std::ifstream in(kAssets + "/scene.json");
-    const nlohmann::json scene = nlohmann::json::parse(in);
-    std::vector<std::string> order;
-    const auto strip = [](const std::string& ref) { return ref.substr(std::string("template:").size()); };
-    const auto visit = [&](auto&& self, const nlohmann::json& node) -> void {
-        for (const nlohmann::json& c : node.value("components", nlohmann::json::array())) {
-            if (c.value("type", "") == "LevelManager") {
-                order.push_back(strip(c["guideLevel"]));
-                const nlohmann::json& levels = c["levels"];
-                for (size_t i = 1; i <= levels.size(); ++i) {
-                    order.push_back(strip(levels[i % levels.size()]));
-                }
-            }
-        }
-        for (const nlohmann::json& child : node.value("children", nlohmann::json::array())) {
-            self(self, child);
-        }
-    };
-    for (const nlohmann::json& node : scene["nodes"]) {
-        visit(visit, node);
-    }
-    return order;
+    return testing::LevelsInPlayOrder(kAssets);
 }
 
 class LevelToolsTest : public ::testing::Test {

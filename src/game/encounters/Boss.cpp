@@ -1,16 +1,16 @@
 #include "game/encounters/Boss.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include <glm/glm.hpp>
 
-#include "engine/core/Layers.h"
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Schema.h"
 #include "engine/physics/Collider.h"
-#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/tween/TweenManager.h"
 #include "game/core/Data.h"
@@ -30,15 +30,11 @@ namespace {
 constexpr float kLightSeconds = 0.4f;
 // Turning toward the target closes this share of the gap per second.
 constexpr float kTurnRate = 3.0f;
-// The target search gives up at this radius, world units.
-constexpr float kMaxDetectionRadis = 4.0f;
 // Seconds from death to the burst, and from the burst to the removal.
 constexpr double kBurstDelay = 0.8;
 constexpr double kRemoveDelay = 0.1;
 // What is left of the boss when it bursts, as a share of its size.
 constexpr float kBurstScale = 0.35f;
-// Room for the soldiers one search can touch, so searches do not allocate in play.
-constexpr size_t kOverlapCapacity = 512;
 
 }  // namespace
 
@@ -54,7 +50,6 @@ void Boss::Awake() {
         skinColor = skin->material.color;
     }
     isDie = false;
-    _overlaps.reserve(kOverlapCapacity);
 }
 
 void Boss::Start() {
@@ -92,9 +87,13 @@ void Boss::OnTriggerStay(th::Collider& other) {
 
 void Boss::TouchedBy(th::Collider& other) {
     if (!isAttack && other.GetNode().CompareTag(Data::TAG_People)) {
-        isAttack = true;
-        AttackAnimator();
+        Engage();
     }
+}
+
+void Boss::Engage() {
+    isAttack = true;
+    AttackAnimator();
 }
 
 void Boss::AttackAnimator() {
@@ -104,40 +103,33 @@ void Boss::AttackAnimator() {
     fightOther.Invoke();
 }
 
-People* Boss::GetAttackPeople() {
-    NearbyAttackPeople();
-    return attackPeople.Get();
-}
-
-void Boss::NearbyAttackPeople() {
-    _detectionRadis = 0.1f;
-    if (const People* current = attackPeople.Get(); current && current->IsLive()) {
-        return;
-    }
-    th::PhysicsWorld& physics = GetScene().Service<th::PhysicsWorld>();
-    const uint32_t mask = th::Layers::Mask({Data::LAY_People});
+People* Boss::GetAttackPeople(const std::vector<th::Ref<People>>& crowd) {
+    attackPeople.Reset();
     const glm::vec3 centre = GetTransform().Position();
-    while (true) {
-        attackPeople.Reset();
-        physics.OverlapSphere(centre, _detectionRadis, mask, _overlaps);
-        // The last living soldier of the query's fixed order wins.
-        for (th::Collider* collider : _overlaps) {
-            if (People* p = collider->GetNode().GetComponent<People>(); p && p->IsLive()) {
-                attackPeople = p;
-            }
+    float best = std::numeric_limits<float>::infinity();
+    People* chosen = nullptr;
+    for (const th::Ref<People>& ref : crowd) {
+        People* p = ref.Get();
+        if (!p || !p->IsLive()) {
+            continue;
         }
-        if (attackPeople) {
-            return;
+        const glm::vec3 d = p->GetTransform().Position() - centre;
+        float distance = glm::dot(d, d);
+        // A soldier at a position no distance can be measured to still counts: it is taken last.
+        if (!std::isfinite(distance)) {
+            distance = std::numeric_limits<float>::max();
         }
-        _detectionRadis += _expandRadis;
-        if (_detectionRadis >= kMaxDetectionRadis) {
-            return;
+        // Strictly nearer: of equally near soldiers the first in the list stays chosen.
+        if (!chosen || distance < best) {
+            best = distance;
+            chosen = p;
         }
     }
+    attackPeople = chosen;
+    return chosen;
 }
 
 void Boss::AutoAttack() {
-    NearbyAttackPeople();
     const People* target = attackPeople.Get();
     if (!target) {
         return;

@@ -46,18 +46,17 @@ public:
 
     static void Describe(th::Schema<Boss>& s);
 
-    /// Keeps a living target; otherwise searches with a growing radius (0.1, 0.2, ... below 4 world
-    /// units) for a living soldier on the "People" layer. Returns the target, or null when none is
-    /// within reach.
-    People* GetAttackPeople();
+    /// Aims at the living soldier of `crowd` nearest to the boss (straight-line distance between the
+    /// nodes' world positions; of equally near ones the first in the list) and returns it; null only
+    /// when `crowd` holds nobody alive. The pick reads the rules' list, never a physics query: wherever
+    /// the bodies stand, a crowd with somebody alive always yields a victim, so a fight always ends.
+    People* GetAttackPeople(const std::vector<th::Ref<People>>& crowd);
     /// One hit: a light haptic pulse, the hit flash, and one health point less (death at 0). Does
     /// nothing once the boss is dead.
     void Hurt();
     /// The boss's win animation, when the crowd is used up.
     void BossWin();
 
-    /// Current target search radius, world units.
-    float DetectionRadis() const { return _detectionRadis; }
     /// True while a hit flash shows.
     bool IsLight() const { return isLight; }
 
@@ -72,10 +71,10 @@ public:
 
 private:
     void TouchedBy(th::Collider& other);
+    void Engage();
     void Light();
     void AttackAnimator();
     void AutoAttack();
-    void NearbyAttackPeople();
     void Die();
     void Burst();
 
@@ -85,10 +84,6 @@ private:
     th::Ref<th::SkinnedMeshRenderer> _skinnedMeshRenderer;
     bool isLight = false;
     float _lightTimer = 0.0f;  // seconds since the current flash began
-    float _expandRadis = 0.1f;
-    float _detectionRadis = 0.1f;
-    // Reused by every search so that the fight allocates nothing per frame.
-    std::vector<th::Collider*> _overlaps;
 };
 
 }  // namespace game

@@ -47,7 +47,15 @@ int FightSystem::PeopleCount() const {
     if (!troops) {
         return 0;
     }
-    return static_cast<int>(std::min<size_t>(troops->peoples.size(), INT32_MAX));
+    // Only who can still be taken counts: an entry whose soldier is gone or dead would otherwise keep
+    // the fight waiting for a victim that never comes.
+    size_t living = 0;
+    for (const th::Ref<People>& ref : troops->peoples) {
+        if (const People* p = ref.Get(); p && p->IsLive()) {
+            ++living;
+        }
+    }
+    return static_cast<int>(std::min<size_t>(living, INT32_MAX));
 }
 
 th::Routine FightSystem::PeopleFightWithBoss(float deleyTime) {
@@ -66,7 +74,8 @@ th::Routine FightSystem::PeopleFightWithBoss(float deleyTime) {
             GameState::GameOver(GameState::LossReason::BossWon);
             co_return;
         }
-        const th::Ref<People> chosen = current->GetAttackPeople();
+        PeopleTroops* troops = _peoples.Get();
+        const th::Ref<People> chosen = troops ? current->GetAttackPeople(troops->peoples) : nullptr;
         co_await th::WaitSeconds{deleyTime};
         if (People* soldier = chosen.Get(); soldier && soldier->IsLive()) {
             soldier->Kill();

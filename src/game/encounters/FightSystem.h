@@ -13,7 +13,8 @@ class PeopleTroops;
 ///
 /// Each level refills it: the crowd sets `peopleTroops` before its first frame, the boss calls
 /// `RegisterBoss`. The boss's first contact with a soldier raises its `fightOther`, which runs `Fight`:
-/// from then on, every 0.5 s of game time the boss picks a living soldier near it; at the end of that
+/// from then on, every 0.5 s of game time the boss picks the living soldier of the crowd nearest to it
+/// (ties by list order, wherever the bodies stand); at the end of that
 /// half second the soldier dies and the boss loses one health point (a soldier that died meanwhile costs
 /// nothing). The fight ends with `GameState::GamePass` when the boss dies, also when its last point goes
 /// in the exchange that kills the last soldier (a beaten boss is a won level), and with

@@ -8,7 +8,7 @@
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/AnimatorControllerCache.h"
 #include "engine/core/Schema.h"
-#include "engine/platform/TempDir.h"
+#include "support/TempDir.h"
 
 namespace th {
 namespace {

@@ -10,7 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/TemplateLibrary.h"
 #include "engine/platform/Log.h"
-#include "engine/platform/TempDir.h"
+#include "support/TempDir.h"
 
 namespace th {
 namespace {

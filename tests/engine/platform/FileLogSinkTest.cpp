@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/platform/TempDir.h"
+#include "support/TempDir.h"
 
 namespace th {
 namespace {

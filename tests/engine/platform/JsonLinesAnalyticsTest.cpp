@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
-#include "engine/platform/TempDir.h"
+#include "support/TempDir.h"
 
 namespace th {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/platform/Log.h"
-#include "engine/platform/TempDir.h"
+#include "support/TempDir.h"
 
 namespace th {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "engine/platform/MemoryPrefs.h"
 #include "engine/platform/SqlitePrefs.h"
-#include "engine/platform/TempDir.h"
+#include "support/TempDir.h"
 
 namespace th {
 namespace {

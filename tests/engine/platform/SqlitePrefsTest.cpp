@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/platform/Log.h"
-#include "engine/platform/TempDir.h"
+#include "support/TempDir.h"
 
 namespace th {
 namespace {

@@ -201,28 +201,62 @@ TEST_F(BossFightTest, ABeatenBossShrinksAwayAndIsRemovedAlsoWithoutABurstToShow)
     EXPECT_FALSE(ref);
 }
 
-TEST_F(BossFightTest, TheTargetIsTheNearestLivingSoldierAndStaysWhileItLives) {
+TEST_F(BossFightTest, TheTargetIsTheNearestLivingSoldierOfTheListWhereverItStands) {
     Boss* boss = MakeBoss({0, 0, 0}, 30);
-    PeopleTroops* troops = MakeTroopAt({0, 0, 0}, {{0, 0, 3}, {2, 0, 0}, {0, 0, -4.5f}});
+    // Soldier 3 and 1 stand equally near; soldier 4 is farther than any physics search would look.
+    PeopleTroops* troops =
+        MakeTroopAt({0, 0, 0}, {{0, 0, 3}, {2, 0, 0}, {0, 0, -4.5f}, {-2, 0, 0}, {0, 0, 40}});
     scene->RunFrames(1);
-    People* near = troops->peoples[1].Get();
-    People* far = troops->peoples[0].Get();
+    const std::vector<th::Ref<People>> list = troops->peoples;
 
-    EXPECT_EQ(boss->GetAttackPeople(), near);
-    // The collider's surface is 1.75 away; the search grows by 0.1 until it touches it.
-    EXPECT_GE(boss->DetectionRadis(), 1.75f);
-    EXPECT_LT(boss->DetectionRadis(), 1.85f);
-
-    far->GetTransform().SetPosition({0, 0, 0.5f});
-    scene->RunFrames(1);
-    EXPECT_EQ(boss->GetAttackPeople(), near) << "a living target is kept";
-
-    near->Kill();
-    EXPECT_EQ(boss->GetAttackPeople(), far);
-    far->Kill();
-    EXPECT_EQ(boss->GetAttackPeople(), nullptr) << "nothing beyond 4 units is found";
-    EXPECT_GE(boss->DetectionRadis(), 4.0f);
+    EXPECT_EQ(boss->GetAttackPeople(list), list[1].Get()) << "of equally near soldiers the first in the list";
+    EXPECT_EQ(boss->attackPeople.Get(), list[1].Get());
+    list[1]->Kill();
+    EXPECT_EQ(boss->GetAttackPeople(list), list[3].Get()) << "the dead are never picked";
+    list[3]->Kill();
+    EXPECT_EQ(boss->GetAttackPeople(list), list[0].Get());
+    list[0]->Kill();
+    list[2]->Kill();
+    EXPECT_EQ(boss->GetAttackPeople(list), list[4].Get()) << "40 m away is still the nearest living one";
+    list[4]->Kill();
+    EXPECT_EQ(boss->GetAttackPeople(list), nullptr);
+    EXPECT_EQ(boss->attackPeople.Get(), nullptr);
 }
+
+struct FarFightCase {
+    const char* name;
+    int crowd;
+    float hp;
+    bool won;
+    int crowdLeft;
+};
+
+class BossFarFightTest : public BossFightTest, public ::testing::WithParamInterface<FarFightCase> {};
+
+// The fight runs by the rules once it has begun: soldiers standing far from the boss, where no body of
+// theirs touches it, are still taken one per half second until one side is used up.
+TEST_P(BossFarFightTest, AFightEndsByTheRulesWhereverTheSoldiersStand) {
+    const FarFightCase c = GetParam();
+    MakePool(8);
+    Boss* boss = MakeBoss({0, 0, 0}, c.hp);
+    PeopleTroops* troops = MakeTroop({0, 0, -30}, c.crowd, 2.0f);
+    scene->RunFrames(1);
+    fight->Fight();
+    for (int frame = 0; frame < 60 * 120 && !Ended(); ++frame) {
+        scene->RunFrames(1);
+    }
+    ASSERT_TRUE(Ended()) << "the fight must end";
+    EXPECT_EQ(GameState::IsStatePass(), c.won);
+    EXPECT_EQ(static_cast<int>(troops->peoples.size()), c.crowdLeft);
+    EXPECT_FLOAT_EQ(boss->hp, c.won ? 0.0f : c.hp - static_cast<float>(c.crowd));
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, BossFarFightTest,
+                         ::testing::Values(FarFightCase{"One", 1, 1, true, 0},
+                                           FarFightCase{"Tie", 10, 10, true, 0},
+                                           FarFightCase{"Smaller", 5, 10, false, 0},
+                                           FarFightCase{"Larger", 12, 10, true, 2}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(BossFightTest, TheBossTurnsTowardItsTargetWhileFighting) {
     Boss* boss = MakeBoss({0, 0, 0}, 30);

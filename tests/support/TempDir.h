@@ -5,8 +5,9 @@
 
 namespace th::test {
 
-/// A fresh empty directory under the system temp dir, named after the running test; removed with
-/// everything in it on destruction.
+/// A fresh empty directory made by `mkdtemp` under $TMPDIR (or /tmp), its name starting with the running
+/// test's name: unique across every process on the machine, whatever the pid or the clock. Removed with
+/// everything in it on destruction. A directory that cannot be made fails the test at once.
 class TempDir {
 public:
     TempDir();
@@ -21,7 +22,7 @@ private:
     std::filesystem::path path_;
 };
 
-/// Whole-file helpers for the tests of files the platform layer writes.
+/// Whole-file helpers for the tests of files the game writes.
 std::string ReadFile(const std::filesystem::path& file);
 void WriteFile(const std::filesystem::path& file, const std::string& bytes);
 
