@@ -317,6 +317,11 @@ void GlUiRenderer::AddLabel(const GlSceneRenderer::Label& label) {
 
 void GlUiRenderer::AddImage(Image& image, const Frame& frame) {
     const Color& color = image.color;
+    // A clear image (a page that only catches presses) draws nothing: a full-screen one would cost a
+    // software rasteriser a blended pass over every pixel.
+    if (color.a <= 0.0f) {
+        return;
+    }
     const std::string& sprite = image.sprite;
     if (sprite == "diamond") {
         AddTriangle(frame, {0.5f, 0.0f}, {1.0f, 0.6f}, {0.0f, 0.6f}, color);
