@@ -156,9 +156,9 @@ MeshData BuildFar() {
     b.Use(FigureMesh::kTorso, kTeam);
     b.Prism(4, 0.23f, {0.15f, 0.1f}, 0.5f, {0.175f, 0.11f});
     b.Use(FigureMesh::kHead, kSkin);
-    b.Dome({0, 0.6f, 0}, glm::vec3(0.09f), 2, 5, glm::half_pi<float>() * 0.7f, glm::pi<float>());
+    b.Dome({0, 0.6f, 0}, glm::vec3(0.09f), 3, 5, 0.0f, glm::pi<float>());
     b.Use(FigureMesh::kHead, kTeamDark);
-    b.Dome({0, 0.61f, 0}, glm::vec3(0.1f, 0.09f, 0.1f), 1, 5, 0.0f, glm::half_pi<float>() * 0.8f);
+    b.Dome({0, 0.615f, 0}, glm::vec3(0.1f, 0.085f, 0.1f), 1, 5, 0.0f, glm::half_pi<float>() * 0.75f);
     for (int side = 0; side < 2; ++side) {
         const float x = side == 0 ? -0.15f : 0.15f;
         b.Use(side == 0 ? FigureMesh::kLeftArm : FigureMesh::kRightArm, kTeam);
