@@ -137,6 +137,21 @@ TEST_F(GlRendererTest, DrawCallsStayTheSameFromTenToThreeHundredSoldiers) {
     }
 }
 
+TEST_F(GlRendererTest, FiguresWhollyOutsideTheViewAreNotDrawn) {
+    AddSoldier({0, 0, 0});
+    renderer_->Render(scene_);
+    const size_t inView = renderer_->LastStats().instances;
+    // Far to a side, behind the camera, and just off the edge with an arm still showing.
+    AddSoldier({60, 0, 0});
+    AddSoldier({0, 0, -20});
+    renderer_->Render(scene_);
+    EXPECT_EQ(renderer_->LastStats().instances, inView);
+    const glm::vec3 edge = camera_->ScreenToWorldPoint({-4.0f, 150.0f, 8.5f});
+    AddSoldier({edge.x, 0, edge.z});
+    renderer_->Render(scene_);
+    EXPECT_EQ(renderer_->LastStats().instances, inView + 2) << "a figure at the edge and its shadow";
+}
+
 TEST_F(GlRendererTest, TextsOutsideACanvasBecomeLabelsAtTheirNodesAndInTheirColour) {
     Node* world = scene_.CreateNode("Load");
     world->GetTransform().SetPosition({1, 1, 0});

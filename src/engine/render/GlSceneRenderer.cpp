@@ -110,6 +110,8 @@ void GlSceneRenderer::Draw(const Scene& scene, const Camera& camera) {
     GLint viewport[4] = {0, 0, 1, 1};
     glGetIntegerv(GL_VIEWPORT, viewport);
     pixelsPerMetre_ = 0.5f * static_cast<float>(viewport[3]) * camera.ProjectionMatrix()[1][1];
+    viewProjection_ = camera.ProjectionMatrix() * camera.ViewMatrix();
+    cullScale_ = {std::abs(camera.ProjectionMatrix()[0][0]), std::abs(camera.ProjectionMatrix()[1][1])};
     time_ = static_cast<float>(std::fmod(scene.GetTime().Now(), 3600.0));
     Collect(scene);
     camera_ = nullptr;
@@ -290,6 +292,11 @@ void GlSceneRenderer::AddRenderer(const Renderer& renderer, const std::string& n
     }
     int kind = Kind(renderer, name);
     GlInstance instance = Instance(renderer, name);
+    // A crowd may stand far beyond the view's edges: a figure wholly outside it, shadow included, is
+    // not drawn (the other shapes are few).
+    if ((kind == kSoldier || kind == kBoss) && !FigureInView(instance.model)) {
+        return;
+    }
     if (kind == kSoldier) {
         // A soldier under 40 pixels tall shows no more detail than the low one has, at half the cost.
         const glm::vec3 centre(instance.model[3]);
@@ -306,6 +313,16 @@ void GlSceneRenderer::AddRenderer(const Renderer& renderer, const std::string& n
     if ((kind == kSoldier || kind == kSoldierFar || kind == kBoss) && renderer.castShadows) {
         AddShadow(instance);
     }
+}
+
+bool GlSceneRenderer::FigureInView(const glm::mat4& model) const {
+    // A sphere around the figure's middle wide enough for its arms, its pose and its shadow.
+    const glm::vec3 up(model[1]);
+    const glm::vec3 centre = glm::vec3(model[3]) + up * (0.5f * kFigureHeight);
+    const float radius = 0.75f * kFigureHeight * glm::length(up);
+    const glm::vec4 clip = viewProjection_ * glm::vec4(centre, 1.0f);
+    return clip.w > -radius && std::abs(clip.x) <= clip.w + radius * cullScale_.x &&
+           std::abs(clip.y) <= clip.w + radius * cullScale_.y;
 }
 
 void GlSceneRenderer::AddShadow(const GlInstance& figure) {

@@ -118,6 +118,8 @@ private:
     void AddHighlight(const Highlight& highlight);
     void AddParticles(const ParticleEffect& effect);
     void AddWorldText(Text& text);
+    /// False when a figure drawn with `model` lies wholly outside the view.
+    bool FigureInView(const glm::mat4& model) const;
     /// The blob shadow under a figure drawn as `figure`.
     void AddShadow(const GlInstance& figure);
     /// What a renderer is drawn as.
@@ -158,6 +160,8 @@ private:
 
     const Camera* camera_ = nullptr;  ///< the camera of the `Draw` under way
     float pixelsPerMetre_ = 0.0f;     ///< on screen, of an upright metre 1 m from the camera
+    glm::mat4 viewProjection_{1.0f};  ///< of the `Draw` under way
+    glm::vec2 cullScale_{1.0f};       ///< the projection's x and y scales, for view tests of spheres
     glm::vec3 eye_{0.0f};
     float time_ = 0.0f;  ///< game seconds, wrapped hourly to keep float precision
     uint32_t order_ = 0;
