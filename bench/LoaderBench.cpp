@@ -7,7 +7,10 @@
 #include <vector>
 
 #include "engine/EngineComponents.h"
+#include "engine/core/Component.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/JsonBounds.h"
+#include "engine/core/Scene.h"
 #include "engine/core/TemplateLibrary.h"
 #include "game/GameComponents.h"
 
@@ -94,6 +97,61 @@ void BM_RefuseTemplateChain(benchmark::State& state) {
     std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_RefuseTemplateChain)->Arg(26)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// N empty objects in one array, parsed: linear in N, and refused past the memory budget (2,790,000
+// is the 8 MB file).
+void BM_ParseEmptyNodes(benchmark::State& state) {
+    const size_t n = static_cast<size_t>(state.range(0));
+    std::string text = R"({"children": [)";
+    for (size_t i = 0; i < n; ++i) {
+        text += i ? ",{}" : "{}";
+    }
+    text += "]}";
+    for (auto _ : state) {
+        nlohmann::json doc;
+        std::string error;
+        state.counters["read"] = th::JsonBounds::Parse(text, doc, error) ? 1 : 0;
+        benchmark::DoNotOptimize(doc);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_ParseEmptyNodes)
+    ->Arg(25000)
+    ->Arg(100000)
+    ->Arg(200000)
+    ->Arg(2790000)
+    ->Unit(benchmark::kMillisecond);
+
+// N nodes with an unknown key each, 250 levels down: refused after the node budget, at most 50 lines.
+void BM_RefuseBadNodesDeep(benchmark::State& state) {
+    std::string items;
+    for (int i = 0; i < state.range(0); ++i) {
+        items += i ? R"(,{"bad": 1})" : R"({"bad": 1})";
+    }
+    Refuse(state, "{" + Repeat(R"("children": [{)", 250) + R"("children": [)" + items + "]" +
+                      Repeat("}]", 250) + "}");
+}
+BENCHMARK(BM_RefuseBadNodesDeep)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+class Mark : public th::Component {
+public:
+    void Update() override {}
+};
+
+// A scene of N nodes under one root, each with an updating component, made and then destroyed with
+// the scene: linear in N.
+void BM_SceneTearDown(benchmark::State& state) {
+    for (auto _ : state) {
+        auto scene = std::make_unique<th::Scene>();
+        th::Node* root = scene->CreateNode("root");
+        for (int i = 0; i < state.range(0); ++i) {
+            scene->CreateNode("n", root)->AddComponent<Mark>();
+        }
+        scene.reset();
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * state.range(0));
+}
+BENCHMARK(BM_SceneTearDown)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

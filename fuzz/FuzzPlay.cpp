@@ -1,5 +1,10 @@
 #include "FuzzPlay.h"
 
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -44,14 +49,12 @@ bool LooksLikeScene(std::string_view text) {
     return th::JsonBounds::Parse(text, doc, error) && doc.is_object() && doc.contains("nodes");
 }
 
-}  // namespace
-
-bool FuzzPlay::Run(const std::string& assetsRoot, std::string_view text) {
-    static World world(assetsRoot);
+/// Loads `text` as the designer file `name` through `world`'s library and plays 3 frames of it.
+bool Play(World& world, std::string_view name, std::string_view text) {
     th::TemplateLibrary::SetDefault(world.library.get());
     th::Animator::SetAssetsRoot(world.library->AssetsRoot());
     std::vector<std::string> errors;
-    const th::TemplateRef loaded = world.library->LoadText("fuzz.json", text, LooksLikeScene(text), errors);
+    const th::TemplateRef loaded = world.library->LoadText(name, text, LooksLikeScene(text), errors);
     bool played = false;
     if (loaded) {
         th::MemoryPrefs prefs;
@@ -77,6 +80,52 @@ bool FuzzPlay::Run(const std::string& assetsRoot, std::string_view text) {
     }
     th::TemplateLibrary::SetDefault(nullptr);
     return played;
+}
+
+std::string g_scratch;
+
+void RemoveScratch() {
+    std::error_code ec;
+    std::filesystem::remove_all(g_scratch, ec);
+}
+
+}  // namespace
+
+bool FuzzPlay::Run(const std::string& assetsRoot, std::string_view text) {
+    static World world(assetsRoot);
+    return Play(world, "fuzz.json", text);
+}
+
+const std::string& FuzzPlay::ScratchAssets(const std::string& shippedRoot) {
+    if (!g_scratch.empty()) {
+        return g_scratch;
+    }
+    const char* tmp = std::getenv("TMPDIR");
+    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tidehop-fuzz-XXXXXX";
+    if (!::mkdtemp(pattern.data())) {
+        std::perror("tidehop fuzz: mkdtemp");
+        std::abort();
+    }
+    g_scratch = pattern;
+    std::atexit(RemoveScratch);
+    std::filesystem::copy(shippedRoot, g_scratch, std::filesystem::copy_options::recursive);
+    std::filesystem::create_directories(std::filesystem::path(g_scratch) / "fuzz");
+    return g_scratch;
+}
+
+bool FuzzPlay::RunWithTemplate(const std::string& scratchRoot, std::string_view input) {
+    static World world(scratchRoot);
+    const size_t split = input.find('\0');
+    const std::string_view templateText = input.substr(0, split);
+    const std::string_view level = split == std::string_view::npos ? kDefaultLevel : input.substr(split + 1);
+    {
+        std::ofstream out(std::filesystem::path(scratchRoot) / "fuzz" / "t.json",
+                          std::ios::binary | std::ios::trunc);
+        out.write(templateText.data(), static_cast<std::streamsize>(templateText.size()));
+    }
+    // The template file changes with every input: nothing read from it may outlive one.
+    world.library->ClearCache();
+    return Play(world, "level.json", level);
 }
 
 }  // namespace fuzz

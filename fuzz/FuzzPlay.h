@@ -18,6 +18,22 @@ public:
 
     /// True when the input loaded (and was played).
     static bool Run(const std::string& assetsRoot, std::string_view text);
+
+    /// Where instance inputs run: a copy of `shippedRoot` in a fresh folder made by `mkdtemp` under
+    /// TMPDIR, with an empty "fuzz" folder for the input's template; made on the first call of the
+    /// process and removed when the process exits.
+    static const std::string& ScratchAssets(const std::string& shippedRoot);
+
+    /// An input of a small template and a level that instances it, split at the first NUL byte; with
+    /// none, the whole input is the template and a fixed level instances it twice. The template is
+    /// written as fuzz/t.json below `scratchRoot` (from `ScratchAssets`, and the only root this process
+    /// gives this call), then the level is read and played as `Run` does. True when the level loaded.
+    static bool RunWithTemplate(const std::string& scratchRoot, std::string_view input);
+
+    /// The level used when an instance input has no NUL byte.
+    static constexpr std::string_view kDefaultLevel =
+        R"({"name": "L", "children": [{"template": "fuzz/t.json", "name": "A"},)"
+        R"( {"template": "template:fuzz/t.json", "name": "B", "position": [2, 0, 0]}]})";
 };
 
 }  // namespace fuzz

@@ -1,10 +1,13 @@
 #include "app/AppServices.h"
 
+#include "engine/platform/FilePrefs.h"
 #include "engine/platform/Log.h"
 #include "engine/platform/MemoryPrefs.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Services.h"
+#ifndef __EMSCRIPTEN__
 #include "engine/platform/SqlitePrefs.h"
+#endif
 #include "game/services/Jietu.h"
 
 namespace app {
@@ -16,7 +19,12 @@ AppServices::AppServices(std::optional<std::string> dataDirOverride, Default whe
     if (dataDir_) {
         logFile_ = std::make_unique<th::FileLogSink>(*dataDir_ / "tidehop.log");
         th::Log::AddSink(logFile_.get());
+#ifdef __EMSCRIPTEN__
+        // The browser has no SQLite; the page mirrors this folder to its persistent storage.
+        prefs_ = std::make_unique<th::FilePrefs>(*dataDir_ / "prefs.bin");
+#else
         prefs_ = std::make_unique<th::SqlitePrefs>(*dataDir_ / "prefs.sqlite");
+#endif
         analytics_ = std::make_unique<th::JsonLinesAnalytics>(*dataDir_ / "analytics.jsonl");
         // Screenshots belong with the player's own files, never beside the installed game.
         game::Jietu::SetFolderRoot(*dataDir_);

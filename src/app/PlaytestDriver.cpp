@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include <nlohmann/json.hpp>
 
@@ -17,6 +18,7 @@
 #include "game/encounters/Boss.h"
 #include "game/encounters/Diamond.h"
 #include "game/encounters/MultipleUI.h"
+#include "game/platforms/AngleWindows.h"
 #include "game/platforms/BasePlatform.h"
 #include "game/platforms/Platform.h"
 #include "game/troops/PeopleTroops.h"
@@ -237,7 +239,21 @@ void PlaytestDriver::BeginAim(game::Player& player) {
         phase_ = Phase::Finished;
         return;
     }
-    drag_ = DragFor((window.x + window.y) * 0.5f, kDragPixels);
+    // Where windows overlap the later neighbour is selected: aim into the part only this one holds.
+    std::vector<bool> present;
+    for (const th::Ref<game::BasePlatform>& n : platform->GetPlatforms()) {
+        present.push_back(n.Get() != nullptr);
+    }
+    const std::optional<float> heading =
+        game::AngleWindows::HeadingFor(platform->angles, static_cast<size_t>(index), present);
+    if (!heading) {
+        routeProblem_ = "--route: entry " + std::to_string(routeIndex_ + 1) + ": no heading on platform '" +
+                        platform->GetNode().Name() + "' selects neighbour " + std::to_string(index) +
+                        " (later neighbours' windows cover its own)";
+        phase_ = Phase::Finished;
+        return;
+    }
+    drag_ = DragFor(*heading, kDragPixels);
     input_.MoveTo(pressAt_);
     input_.Press(pressAt_);
     dragStep_ = 0;

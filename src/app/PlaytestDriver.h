@@ -29,9 +29,10 @@ namespace app {
 ///
 /// The driver owns the scene's input while it lives. Frame by frame it:
 /// 1. taps the middle of the screen (the guide page) every 10 frames until the game state is `Start`;
-/// 2. on each platform, once the player may operate, aims at the middle of the angle window of the next
-///    route entry (an index into that platform's neighbour list): it presses at the middle of the screen,
-///    drags 100 pixels over 4 frames in the direction whose arrow heading is the window's middle, and
+/// 2. on each platform, once the player may operate, aims at the next route entry (an index into that
+///    platform's neighbour list), at the middle of the widest part of its angle window that no later
+///    neighbour's window covers (selection takes the later one there): it presses at the middle of the
+///    screen, drags 100 pixels over 4 frames in the direction whose arrow heading is the window's middle, and
 ///    releases on the next frame;
 /// 3. taps anywhere `pinTapFrames` frames after the bonus pin meter starts sweeping, and records the
 ///    soldiers each use of the meter added;

@@ -1,5 +1,6 @@
 #include "app/RouteCheck.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace app {
@@ -12,6 +13,12 @@ std::string Text(const nlohmann::json& v) {
 }
 
 }  // namespace
+
+double RouteCheck::PlaySeconds(const RulesPredictor::Prediction& p) {
+    const double needed = 120.0 + 4.0 * static_cast<double>(p.landings.size()) +
+                          0.5 * static_cast<double>(std::max<int64_t>(p.bossExchanges, 0));
+    return std::max(300.0, needed);
+}
 
 nlohmann::ordered_json RouteCheck::ToJson(const RulesPredictor::Prediction& p) {
     nlohmann::ordered_json doc;

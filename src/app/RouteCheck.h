@@ -24,6 +24,11 @@ public:
     /// The prediction as an object with the keys of the run report: "result", "loss", "crowd",
     /// "landings", "boss_hp", "pin_bonus", "coins".
     static nlohmann::ordered_json ToJson(const game::RulesPredictor::Prediction& predicted);
+
+    /// Game seconds a play of the route may take before it is given up (the driver's `maxSeconds`):
+    /// at least the driver's default of 300, and room for every landing and for a boss fight of half
+    /// a second a point, so that a long fight is never cut short and reported undecided.
+    static double PlaySeconds(const game::RulesPredictor::Prediction& predicted);
 };
 
 }  // namespace app

@@ -59,7 +59,8 @@ struct Walk {
             for (size_t i = 0; i < neighbours.size(); ++i) {
                 const int target = neighbours[i];
                 if (target >= 0 && !gone[static_cast<size_t>(target)] &&
-                    std::find(path.begin(), path.end(), target) == path.end()) {
+                    std::find(path.begin(), path.end(), target) == path.end() &&
+                    rules.CanAim(path.back(), static_cast<int>(i))) {
                     next.push_back(static_cast<int>(i));
                 }
             }

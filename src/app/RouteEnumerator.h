@@ -12,7 +12,8 @@ namespace app {
 ///
 /// A route ends where the rules decide the level, where the crowd is kept (an overloaded platform, a
 /// lost clash), or on a platform from which no jump is left. A route never lands twice on the same
-/// platform and never jumps to one that went down when the crowd left a platform beside it, as no
+/// platform, never jumps to one that went down when the crowd left a platform beside it, and never
+/// names a neighbour that no aim heading selects (later neighbours' windows cover its own), as no
 /// player can.
 class RouteEnumerator {
 public:

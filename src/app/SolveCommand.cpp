@@ -71,6 +71,7 @@ std::string PlayInChild(LevelPlaytest& playtest, const RouteEnumerator::Route& r
     PlaytestDriver::Settings settings;
     settings.route = r.route;
     settings.pinTapFramesPerUse = r.prediction.pinTapFrames;
+    settings.maxSeconds = RouteCheck::PlaySeconds(r.prediction);
     const LevelPlaytest::Outcome outcome = playtest.Play(settings, seed, services.Analytics());
     std::ostringstream report;
     outcome.report.WriteJson(report);

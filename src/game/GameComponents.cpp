@@ -3,6 +3,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "game/control/CameraFollow.h"
 #include "game/control/CarrierGround.h"
+#include "game/control/CarrierUpgrade.h"
 #include "game/control/Guide.h"
 #include "game/control/GuideUI.h"
 #include "game/control/Player.h"
@@ -52,6 +53,7 @@ namespace game {
 void RegisterGameComponents(th::ComponentRegistry& registry) {
     registry.Register<PoolMananger>("PoolMananger");
     registry.Register<CarrierGround>("CarrierGround");
+    registry.AddUpgrade(CarrierUpgrade::Step());
     registry.Register<VibratorManager>("VibratorManager");
     registry.Register<AudioManager>("AudioManager");
     registry.Register<BGMManager>("BGMManager");

@@ -47,6 +47,21 @@ std::string DeepArray(int levels) {
     return Repeat("[", levels) + Repeat("]", levels);
 }
 
+/// `count` copies of `item`, comma-separated.
+std::string List(const std::string& item, int count) {
+    std::string out = Repeat(item + ",", count);
+    out.pop_back();
+    return out;
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr unsigned kLinearSeconds = 30;
+#else
+/// Far above what linear work takes on a loaded machine (well under 1 s alone), far below what any
+/// input quadratic in its size takes (minutes).
+constexpr unsigned kLinearSeconds = 10;
+#endif
+
 class HostileInputTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -108,6 +123,18 @@ TEST_F(HostileInputTest, EveryBadFileIsRefusedWithItsMessage) {
     auto gate = [](const std::string& fields) {
         return R"({"name": "Gate", "components": [{"type": "MultipleArea", )" + fields + "}]}";
     };
+    // Templates the cases below instance.
+    Put("bigtag.json", R"({"name": "T", "tag": ")" + std::string(7900000, 't') + R"("})");
+    Put("refs.json", R"({"name": "R", "components": [{"type": "Platform", "_platforms": [)" +
+                         List(R"("@")", 1000000) + "]}]}");
+    auto under = [](const std::string& name, const std::string& ref) {
+        return R"({"name": "L", "children": [{"name": ")" + name + R"(", "children": [{"template": ")" + ref +
+               R"("}]}]})";
+    };
+    std::string badFields;
+    for (int i = 0; i < 60; ++i) {
+        badFields += std::string(i ? ", " : "") + "\"bad" + std::to_string(i) + "\": 1";
+    }
     std::string manyKeys = R"({"name": "A")";
     for (int i = 0; i < 200; ++i) {
         manyKeys += ", \"k" + std::to_string(i) + "\": 1";
@@ -188,11 +215,31 @@ TEST_F(HostileInputTest, EveryBadFileIsRefusedWithItsMessage) {
          "/name: a name has at most 256 characters, got 30000", std::string(100, 'n')},
         {"a file over the size cap", "huge.json", R"({"name": ")" + std::string(9u << 20, 'x') + R"("})",
          "the file is larger than 8 MB"},
+        {"2.8 million empty nodes in 8 MB", "flat.json",
+         R"({"name": "A", "children": [)" + List("{}", 2790000) + "]}",
+         ": the document takes more than 64 MB once read"},
+        {"100 instances of a 7.9 MB tag", "tags.json",
+         R"({"name": "L", "children": [)" + List(R"({"template": "h/bigtag.json"})", 100) + "]}",
+         ": the template instances expand to more than 64 MB"},
+        {"1 million references under a name of 4,000 characters", "refs4000.json",
+         under(std::string(4000, 'P'), "h/refs.json"), "/children/0/name: a name has at most 256 characters"},
+        {"1 million references under a name of 250 characters", "refs250.json",
+         under(std::string(250, 'P'), "h/refs.json"), ": the template instances expand to more than 64 MB"},
+        {"200,000 bad nodes 250 deep", "bad250.json",
+         "{" + Repeat(R"("children": [{)", 250) + R"("name": "Z", "children": [)" +
+             List(R"({"bad": 1})", 200000) + "]" + Repeat("}]", 250) + "}",
+         "more problems"},
+        {"an override key of 100 KB with 60 bad fields", "override.json",
+         R"({"name": "L", "children": [{"template": "templates/gate.json", "overrides": {"": {"MultipleArea#)" +
+             std::string(100000, '0') + R"(": {)" + badFields + "}}}}]}",
+         "/bad0: component MultipleArea has no field 'bad0'"},
     };
     for (const Hostile& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = Put(c.file, c.text);
-        const ChildRun r = Run({"validate", file, "--assets", Assets()});
+        ChildSetup bounded;
+        bounded.hangGuardSeconds = kLinearSeconds;
+        const ChildRun r = Run({"validate", file, "--assets", Assets()}, bounded);
         ExpectBounded(r);
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err.substr(0, 3000);
@@ -202,6 +249,37 @@ TEST_F(HostileInputTest, EveryBadFileIsRefusedWithItsMessage) {
         }
         EXPECT_LT(r.err.size(), 20000u) << "a short report";
     }
+}
+
+TEST_F(HostileInputTest, DesignerFilesAtTheEdgeOfTheBudgetsPlay) {
+    // Sixteen levels of instances, each naming the next once: allowed, and 16 nodes.
+    for (int i = 0; i < 16; ++i) {
+        const std::string next =
+            i < 15 ? R"(, "children": [{"template": "h/n)" + std::to_string(i + 1) + R"(.json"}])" : "";
+        Put("n" + std::to_string(i) + ".json", R"({"name": "N)" + std::to_string(i) + "\"" + next + "}");
+    }
+    const std::string nested = Put("nested.json", R"({"nodes": [{"template": "h/n0.json"}]})");
+    ChildSetup bounded;
+    bounded.hangGuardSeconds = kLinearSeconds;
+    ChildRun r = Run({"validate", nested, "--assets", Assets()}, bounded);
+    ExpectBounded(r);
+    EXPECT_EQ(r.code, 0) << r.err.substr(0, 2000);
+
+    // 300 pools of 1,024 carriers: the pools stop at their node budget, the scene plays and goes.
+    std::string pools;
+    for (int i = 0; i < 300; ++i) {
+        pools += std::string(i ? ", " : "") + R"({"tag": "c)" + std::to_string(i) +
+                 R"(", "prefab": "template:templates/carrier.json", "size": 1024})";
+    }
+    const std::string scene =
+        Put("pools.json", R"({"nodes": [{"name": "P", "components": [{"type": "PoolMananger", "pools": [)" +
+                              pools + "]}]}]}");
+    r = Run({"scene", scene, "--frames", "2", "--assets", Assets()}, bounded);
+    ExpectBounded(r);
+    EXPECT_EQ(r.code, 0) << r.err.substr(0, 2000);
+    EXPECT_NE(r.err.find("objects, and later pools fewer or none"), std::string::npos) << r.err.substr(0, 2000);
+    EXPECT_NE(r.err.find("the pools make at most 50000 nodes"), std::string::npos) << r.err.substr(0, 2000);
+    EXPECT_LT(r.err.size(), 2000u) << "one warning";
 }
 
 TEST_F(HostileInputTest, AChainOfTemplatesEachNamingTheNextTwiceCostsLinearWork) {

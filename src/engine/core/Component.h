@@ -89,6 +89,7 @@ private:
     bool started_ = false;
     bool startQueued_ = false;
     bool destroyed_ = false;
+    bool freed_ = false;  ///< its scene has let go of it; its memory goes at the end of the same sweep
 };
 
 /// The hooks that class T overrides (a name declared by T or a base between T and Component has a

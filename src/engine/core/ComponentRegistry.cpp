@@ -19,4 +19,14 @@ const ComponentType* ComponentRegistry::Find(std::string_view name) const {
     return it == types_.end() ? nullptr : &it->second;
 }
 
+void ComponentRegistry::AddUpgrade(DocumentUpgrade upgrade) {
+    for (DocumentUpgrade& u : upgrades_) {
+        if (u.name == upgrade.name) {
+            u = std::move(upgrade);
+            return;
+        }
+    }
+    upgrades_.push_back(std::move(upgrade));
+}
+
 }  // namespace th

@@ -5,8 +5,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/DocumentUpgrade.h"
 #include "engine/core/Schema.h"
 
 namespace th {
@@ -39,8 +41,13 @@ public:
     const ComponentType* Find(std::string_view name) const;
     const std::map<std::string, ComponentType, std::less<>>& Types() const { return types_; }
 
+    /// Adds a step that every document loaded with this registry goes through, in the order added.
+    void AddUpgrade(DocumentUpgrade upgrade);
+    const std::vector<DocumentUpgrade>& Upgrades() const { return upgrades_; }
+
 private:
     std::map<std::string, ComponentType, std::less<>> types_;
+    std::vector<DocumentUpgrade> upgrades_;
 };
 
 template <class T>

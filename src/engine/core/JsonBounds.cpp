@@ -10,36 +10,6 @@ constexpr std::size_t kMaxParserMessage = 200;
 constexpr std::size_t kMaxPath = 160;
 constexpr std::size_t kExcerptItems = 3;
 
-/// Thrown by the parse callback to stop at the first over-deep container, so that the rest of the text
-/// is never read and nothing deeper is ever built.
-struct TooDeep {};
-
-/// Where the parser stands, one frame per open container, to name the path of an over-deep one.
-struct PathTracker {
-    struct Frame {
-        bool isArray = false;
-        long long index = -1;
-        std::string key;
-    };
-    std::vector<Frame> frames;
-
-    void BeginValue() {
-        if (!frames.empty() && frames.back().isArray) {
-            ++frames.back().index;
-        }
-    }
-    std::string Path() const {
-        std::string path;
-        for (const Frame& f : frames) {
-            path += "/" + (f.isArray ? std::to_string(f.index) : JsonBounds::PointerToken(f.key));
-            if (path.size() > 4 * kMaxPath) {
-                break;  // ShortPath keeps only the start and the end; the end is the same "…"
-            }
-        }
-        return path.empty() ? "/" : path;
-    }
-};
-
 std::string CutUtf8(std::string_view text, std::size_t max) {
     if (text.size() <= max) {
         return std::string(text);
@@ -67,51 +37,145 @@ std::string ScalarExcerpt(const nlohmann::json& v) {
     return v.dump();
 }
 
+/// Builds the tree as the parser reads it, at constant cost per event: nlohmann's callback parser
+/// rescans the open container at every close, which makes a long array cost the square of its length.
+/// Stops at the first container deeper than `kMaxDocumentDepth` and at the first value that takes the
+/// tree past `kMaxDocumentBytes`, so nothing beyond either is ever built.
+template <class BasicJson>
+class BoundedBuilder {
+public:
+    using Integer = typename BasicJson::number_integer_t;
+    using Unsigned = typename BasicJson::number_unsigned_t;
+    using Float = typename BasicJson::number_float_t;
+    using String = typename BasicJson::string_t;
+    using Binary = typename BasicJson::binary_t;
+
+    explicit BoundedBuilder(BasicJson& root) : root_(root) {}
+
+    bool null() { return Put(BasicJson(nullptr), 0); }
+    bool boolean(bool v) { return Put(BasicJson(v), 0); }
+    bool number_integer(Integer v) { return Put(BasicJson(v), 0); }
+    bool number_unsigned(Unsigned v) { return Put(BasicJson(v), 0); }
+    bool number_float(Float v, const String&) { return Put(BasicJson(v), 0); }
+    bool string(String& v) {
+        const std::size_t extra = JsonBounds::kStringBytes + v.size();
+        return Put(BasicJson(std::move(v)), extra);
+    }
+    bool binary(Binary& v) {
+        const std::size_t extra = JsonBounds::kStringBytes + v.size();
+        return Put(BasicJson(BasicJson::binary(std::move(v))), extra);
+    }
+    bool start_object(std::size_t) { return Open(BasicJson::value_t::object); }
+    bool start_array(std::size_t) { return Open(BasicJson::value_t::array); }
+    bool key(String& k) {
+        Frame& f = frames_.back();
+        if (!Spend(JsonBounds::kMemberBytes + k.size())) {
+            return false;
+        }
+        f.key = std::move(k);
+        return true;
+    }
+    bool end_object() { return Close(); }
+    bool end_array() { return Close(); }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception& e) {
+        error_ = "/: invalid JSON: " + CutUtf8(e.what(), kMaxParserMessage);
+        return false;
+    }
+
+    const std::string& Error() const { return error_; }
+
+private:
+    struct Frame {
+        BasicJson* value;
+        long long index = -1;  ///< of the last item placed, in an array
+        String key;            ///< of the member being read, in an object
+    };
+
+    /// Where the next value goes: the root, the end of the open array, or the open object's member.
+    BasicJson* Slot() {
+        if (frames_.empty()) {
+            return &root_;
+        }
+        Frame& f = frames_.back();
+        if (f.value->is_array()) {
+            ++f.index;
+            f.value->push_back(BasicJson());
+            return &f.value->back();
+        }
+        return &(*f.value)[f.key];
+    }
+    bool Spend(std::size_t bytes) {
+        bytes_ += bytes;
+        if (bytes_ <= JsonBounds::kMaxDocumentBytes) {
+            return true;
+        }
+        error_ = JsonBounds::ShortPath(Path()) + ": the document takes more than " +
+                 std::to_string(JsonBounds::kMaxDocumentBytes >> 20) + " MB once read";
+        return false;
+    }
+    bool Put(BasicJson&& v, std::size_t extra) {
+        if (!Spend(JsonBounds::kValueBytes + extra)) {
+            return false;
+        }
+        *Slot() = std::move(v);
+        return true;
+    }
+    bool Open(typename BasicJson::value_t type) {
+        if (static_cast<int>(frames_.size()) >= JsonBounds::kMaxDocumentDepth) {
+            Slot();  // the path names the container that goes too deep
+            error_ = JsonBounds::ShortPath(Path()) + ": nested deeper than " +
+                     std::to_string(JsonBounds::kMaxDocumentDepth) + " levels of arrays and objects";
+            return false;
+        }
+        if (!Spend(JsonBounds::kValueBytes + JsonBounds::kContainerBytes)) {
+            return false;
+        }
+        BasicJson* slot = Slot();
+        *slot = BasicJson(type);
+        frames_.push_back({slot, -1, {}});
+        return true;
+    }
+    bool Close() {
+        frames_.pop_back();
+        return true;
+    }
+    /// The JSON path of the value last placed.
+    std::string Path() const {
+        std::string path;
+        for (const Frame& f : frames_) {
+            path += "/" + (f.value->is_array() ? std::to_string(f.index) : JsonBounds::PointerToken(f.key));
+            if (path.size() > 4 * kMaxPath) {
+                break;  // ShortPath keeps only the start and the end; the end is the same "…"
+            }
+        }
+        return path.empty() ? "/" : path;
+    }
+
+    BasicJson& root_;
+    std::vector<Frame> frames_;
+    std::size_t bytes_ = 0;
+    std::string error_;
+};
+
 }  // namespace
 
 template <class BasicJson>
 bool JsonBounds::Parse(std::string_view text, BasicJson& out, std::string& error) {
     out = BasicJson();
-    PathTracker tracker;
-    std::string tooDeepAt;
-    using Event = nlohmann::detail::parse_event_t;
-    auto callback = [&](int depth, Event event, BasicJson& parsed) -> bool {
-        switch (event) {
-            case Event::object_start:
-            case Event::array_start:
-                tracker.BeginValue();
-                if (depth >= kMaxDocumentDepth) {
-                    tooDeepAt = tracker.Path();
-                    throw TooDeep{};
-                }
-                tracker.frames.push_back({event == Event::array_start, -1, {}});
-                break;
-            case Event::key:
-                if (!tracker.frames.empty() && parsed.is_string()) {
-                    tracker.frames.back().key = parsed.template get<std::string>();
-                }
-                break;
-            case Event::value:
-                tracker.BeginValue();
-                break;
-            case Event::object_end:
-            case Event::array_end:
-                if (!tracker.frames.empty()) {
-                    tracker.frames.pop_back();
-                }
-                break;
-        }
-        return true;
-    };
+    BoundedBuilder<BasicJson> builder(out);
+    bool ok = false;
     try {
-        out = BasicJson::parse(text.begin(), text.end(), callback, true, false);
-        return true;
-    } catch (const TooDeep&) {
-        error = ShortPath(tooDeepAt) + ": nested deeper than " + std::to_string(kMaxDocumentDepth) +
-                " levels of arrays and objects";
+        ok = BasicJson::sax_parse(text.begin(), text.end(), &builder, nlohmann::json::input_format_t::json,
+                                  true, false);
     } catch (const nlohmann::json::exception& e) {
         error = "/: invalid JSON: " + CutUtf8(e.what(), kMaxParserMessage);
+        out = BasicJson();
+        return false;
     }
+    if (ok) {
+        return true;
+    }
+    error = builder.Error().empty() ? "/: invalid JSON" : builder.Error();
     out = BasicJson();
     return false;
 }
@@ -119,6 +183,31 @@ bool JsonBounds::Parse(std::string_view text, BasicJson& out, std::string& error
 template bool JsonBounds::Parse<nlohmann::json>(std::string_view, nlohmann::json&, std::string&);
 template bool JsonBounds::Parse<nlohmann::ordered_json>(std::string_view, nlohmann::ordered_json&,
                                                         std::string&);
+
+std::size_t JsonBounds::Footprint(const nlohmann::json& value, std::size_t limit) {
+    std::size_t bytes = 0;
+    std::vector<const nlohmann::json*> open = {&value};
+    while (!open.empty() && bytes <= limit) {
+        const nlohmann::json* v = open.back();
+        open.pop_back();
+        bytes += kValueBytes;
+        if (v->is_string()) {
+            bytes += kStringBytes + v->get_ref<const std::string&>().size();
+        } else if (v->is_object()) {
+            bytes += kContainerBytes;
+            for (auto it = v->begin(); it != v->end(); ++it) {
+                bytes += kMemberBytes + it.key().size();
+                open.push_back(&it.value());
+            }
+        } else if (v->is_array()) {
+            bytes += kContainerBytes;
+            for (const nlohmann::json& item : *v) {
+                open.push_back(&item);
+            }
+        }
+    }
+    return bytes;
+}
 
 int JsonBounds::Depth(const nlohmann::json& value, int limit) {
     int deepest = 0;

@@ -25,6 +25,15 @@ public:
     static constexpr int kMaxValueDepth = 32;
     /// Containers a whole document may nest: room for the deepest nodes, their components and values.
     static constexpr int kMaxDocumentDepth = 2 * kMaxNodeDepth + kMaxValueDepth + 8;
+    /// Bytes a document may take once read, as `Footprint` measures it: whether parsed from one file or
+    /// expanded from template instances (the largest shipped level takes well under 1 MB).
+    static constexpr std::size_t kMaxDocumentBytes = std::size_t{64} << 20;
+    /// What `Footprint` counts: every value, the storage of a container, of an object member (its key's
+    /// bytes come on top) and of a string (its bytes on top). Close to what the parsed tree allocates.
+    static constexpr std::size_t kValueBytes = 16;
+    static constexpr std::size_t kContainerBytes = 64;
+    static constexpr std::size_t kMemberBytes = 80;
+    static constexpr std::size_t kStringBytes = 48;
     /// Problems listed for one file; the rest are counted in a final "… and N more".
     static constexpr std::size_t kMaxProblemsPerFile = 50;
     /// Bytes of a node's name.
@@ -32,12 +41,17 @@ public:
     /// Characters of a value or a name quoted in a message.
     static constexpr std::size_t kMaxExcerpt = 48;
 
-    /// Parses `text` into `out`. False with `error` ("/json/path: problem", the path where the text
-    /// first goes deeper than `kMaxDocumentDepth`, or the parser's own message) when the text is not
-    /// JSON or nests too deep; `out` is then null.
+    /// Parses `text` into `out`, in time and memory linear in the text. False with `error`
+    /// ("/json/path: problem": where the text first goes deeper than `kMaxDocumentDepth` or takes more
+    /// than `kMaxDocumentBytes`, or "/: invalid JSON: " and the parser's own message) when the text is not
+    /// JSON, nests too deep or is too large once read; `out` is then null. Of a repeated key the last
+    /// value counts.
     template <class BasicJson>
     static bool Parse(std::string_view text, BasicJson& out, std::string& error);
 
+    /// The memory `value` takes, in the measure of `kMaxDocumentBytes`; counts no further than just past
+    /// `limit`.
+    static std::size_t Footprint(const nlohmann::json& value, std::size_t limit = kMaxDocumentBytes);
     /// The nesting of containers in `value`: 0 for a scalar; counts no further than `limit` + 1.
     static int Depth(const nlohmann::json& value, int limit = kMaxValueDepth);
     /// A short, flat, one-line quotation of `value`: scalars as JSON (long strings cut), containers

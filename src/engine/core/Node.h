@@ -90,6 +90,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool destroying_ = false;
+    bool freeing_ = false;  ///< its scene is freeing it in the current sweep
     size_t storageIndex_ = 0;
     std::vector<std::unique_ptr<Component>> components_;
     unsigned componentsVersion_ = 0;

@@ -9,6 +9,28 @@
 namespace th {
 namespace {
 Scene* g_active = nullptr;
+
+/// Visits the subtree of `top` depth first: `enter` before a node's children, `leave` after them.
+/// Iterative (a tree of any depth), children by index (a child added by a visit is visited too).
+template <class Enter, class Leave>
+void WalkSubtree(Node* top, Enter&& enter, Leave&& leave) {
+    std::vector<std::pair<Node*, size_t>> open;
+    enter(top);
+    open.emplace_back(top, 0);
+    while (!open.empty()) {
+        Node* node = open.back().first;
+        const std::vector<Transform*>& children = node->GetTransform().Children();
+        const size_t next = open.back().second++;
+        if (next < children.size()) {
+            Node* child = &children[next]->GetNode();
+            enter(child);
+            open.emplace_back(child, 0);
+        } else {
+            open.pop_back();
+            leave(node);
+        }
+    }
+}
 std::vector<Scene*>& LiveScenes() {
     static std::vector<Scene*> scenes;
     return scenes;
@@ -30,16 +52,45 @@ Scene::Scene() {
 Scene::~Scene() {
     // Every component hears OnDisable and OnDestroy before anything is freed, then services go last.
     tearingDown_ = true;
-    for (Node* root : roots_) {
-        MarkDestroying(root);
+    try {
+        for (Node* root : roots_) {
+            MarkDestroying(root);
+        }
+        for (size_t i = 0; i < roots_.size(); ++i) {
+            TearDown(roots_[i]);
+        }
+    } catch (...) {
+        // Out of memory for the walk, or a hook that threw: the rest hear their hooks in storage order,
+        // which needs no memory.
+        for (size_t n = 0; n < nodes_.size(); ++n) {
+            Node& node = *nodes_[n];
+            node.destroying_ = true;
+            for (size_t i = 0; i < node.components_.size(); ++i) {
+                try {
+                    TearDownComponent(node.components_[i].get());
+                } catch (...) {
+                }
+            }
+        }
     }
-    std::vector<Node*> roots = roots_;
-    for (Node* root : roots) {
-        TearDown(root);
+    // Nothing is detached or unlisted one by one: everything goes.
+    for (const auto& node : nodes_) {
+        for (const auto& c : node->components_) {
+            for (SceneService* service : servicesInOrder_) {
+                try {
+                    service->OnComponentFreed(*c);
+                } catch (...) {
+                }
+            }
+        }
     }
-    for (Node* root : roots) {
-        FreeNode(root);
-    }
+    updaters_.clear();
+    fixedUpdaters_.clear();
+    lateUpdaters_.clear();
+    startQueue_.clear();
+    destroyQueue_.clear();
+    componentDestroyQueue_.clear();
+    roots_.clear();
     nodes_.clear();
     auto& live = LiveScenes();
     live.erase(std::remove(live.begin(), live.end(), this), live.end());
@@ -167,10 +218,8 @@ void Scene::EndBuild(Node* builtRoot) {
 }
 
 void Scene::MarkDestroying(Node* node) {
-    node->destroying_ = true;
-    for (Transform* child : node->transform_.Children()) {
-        MarkDestroying(&child->GetNode());
-    }
+    WalkSubtree(
+        node, [](Node* n) { n->destroying_ = true; }, [](Node*) {});
 }
 
 void Scene::Destroy(Node* node) {
@@ -284,51 +333,83 @@ void Scene::TearDownComponent(Component* c) {
 }
 
 void Scene::TearDown(Node* node) {
-    // Disable the whole subtree before any OnDestroy, as switching it off would.
-    for (size_t i = 0; i < node->components_.size(); ++i) {
-        DeactivateComponent(node->components_[i].get());
-    }
-    for (Transform* child : std::vector<Transform*>(node->transform_.Children())) {
-        TearDown(&child->GetNode());
-    }
-    for (size_t i = 0; i < node->components_.size(); ++i) {
-        TearDownComponent(node->components_[i].get());
-    }
+    // A node's own components are switched off before its children's, and destroyed after them.
+    WalkSubtree(
+        node,
+        [&](Node* n) {
+            for (size_t i = 0; i < n->components_.size(); ++i) {
+                DeactivateComponent(n->components_[i].get());
+            }
+        },
+        [&](Node* n) {
+            for (size_t i = 0; i < n->components_.size(); ++i) {
+                TearDownComponent(n->components_[i].get());
+            }
+        });
 }
 
-void Scene::FreeComponent(Component* c) {
+void Scene::ReleaseComponent(Component* c) {
     for (SceneService* s : servicesInOrder_) {
         s->OnComponentFreed(*c);
     }
-    std::erase(updaters_, c);
-    std::erase(fixedUpdaters_, c);
-    std::erase(lateUpdaters_, c);
-    std::erase(startQueue_, c);
-    std::erase(componentDestroyQueue_, c);
+    c->freed_ = true;
 }
 
-void Scene::FreeNode(Node* node) {
-    for (Transform* child : std::vector<Transform*>(node->transform_.Children())) {
-        FreeNode(&child->GetNode());
-    }
-    for (auto& c : node->components_) {
-        FreeComponent(c.get());
-    }
-    node->components_.clear();
-    if (node->transform_.Parent()) {
-        node->transform_.DetachFromParent();
-    } else {
-        roots_.erase(std::remove(roots_.begin(), roots_.end(), node), roots_.end());
-    }
-    std::erase(destroyQueue_, node);
-    // Swap-remove from storage; the moved node learns its new index.
-    const size_t index = node->storageIndex_;
-    if (index < nodes_.size() && nodes_[index].get() == node) {
-        if (index + 1 != nodes_.size()) {
-            std::swap(nodes_[index], nodes_.back());
-            nodes_[index]->storageIndex_ = index;
+void Scene::SweepFreed() {
+    const auto freed = [](const Component* c) { return c->freed_; };
+    std::erase_if(updaters_, freed);
+    std::erase_if(fixedUpdaters_, freed);
+    std::erase_if(lateUpdaters_, freed);
+    std::erase_if(startQueue_, freed);
+    std::erase_if(componentDestroyQueue_, freed);
+    const auto freeing = [](const Node* n) { return n->freeing_; };
+    std::erase_if(roots_, freeing);
+    std::erase_if(destroyQueue_, freeing);
+}
+
+void Scene::FreeSubtrees(const std::vector<Node*>& tops) {
+    std::vector<Node*> freed;
+    std::vector<Transform*> parents;
+    for (Node* top : tops) {
+        if (top->freeing_) {
+            continue;  // below another top of this sweep
         }
-        nodes_.pop_back();
+        if (Transform* parent = top->transform_.Parent()) {
+            parents.push_back(parent);
+        }
+        WalkSubtree(
+            top,
+            [&](Node* n) {
+                n->freeing_ = true;
+                freed.push_back(n);
+                for (const auto& c : n->components_) {
+                    ReleaseComponent(c.get());
+                }
+            },
+            [](Node*) {});
+    }
+    SweepFreed();
+    std::sort(parents.begin(), parents.end());
+    parents.erase(std::unique(parents.begin(), parents.end()), parents.end());
+    for (Transform* parent : parents) {
+        if (!parent->GetNode().freeing_) {
+            std::erase_if(parent->children_, [](const Transform* t) { return t->GetNode().freeing_; });
+        }
+    }
+    // Children before their parents, as a subtree is taken down.
+    for (auto it = freed.rbegin(); it != freed.rend(); ++it) {
+        Node* node = *it;
+        node->components_.clear();
+        node->transform_.parent_ = nullptr;
+        // Swap-remove from storage; the moved node learns its new index.
+        const size_t index = node->storageIndex_;
+        if (index < nodes_.size() && nodes_[index].get() == node) {
+            if (index + 1 != nodes_.size()) {
+                std::swap(nodes_[index], nodes_.back());
+                nodes_[index]->storageIndex_ = index;
+            }
+            nodes_.pop_back();
+        }
     }
 }
 
@@ -341,11 +422,16 @@ void Scene::ProcessDestroys() {
             TearDownComponent(c);
         }
         for (Component* c : components) {
+            if (!c->freed_) {
+                ReleaseComponent(c);
+            }
+        }
+        SweepFreed();
+        for (Component* c : components) {
             Node& owner = *c->node_;
             auto it = std::find_if(owner.components_.begin(), owner.components_.end(),
                                    [&](const auto& p) { return p.get() == c; });
             if (it != owner.components_.end()) {
-                FreeComponent(c);
                 owner.components_.erase(it);
                 ++owner.componentsVersion_;
             }
@@ -355,9 +441,7 @@ void Scene::ProcessDestroys() {
         for (Node* n : nodes) {
             TearDown(n);
         }
-        for (Node* n : nodes) {
-            FreeNode(n);
-        }
+        FreeSubtrees(nodes);
     }
 }
 

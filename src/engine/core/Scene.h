@@ -109,8 +109,13 @@ private:
     void ProcessDestroys();
     void TearDown(Node* node);
     void TearDownComponent(Component* c);
-    void FreeNode(Node* node);
-    void FreeComponent(Component* c);
+    /// Frees the subtrees of `tops` (already torn down) at a cost linear in their nodes and in the
+    /// scene's lists, however many there are: every list is swept once, not once per node.
+    void FreeSubtrees(const std::vector<Node*>& tops);
+    /// Tells the services that `c` goes and marks it for the next `SweepFreed`.
+    void ReleaseComponent(Component* c);
+    /// Drops every released component and freeing node from the scene's lists.
+    void SweepFreed();
 
     static size_t NextServiceSlot();
     template <class T>

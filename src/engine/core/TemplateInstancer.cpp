@@ -1,6 +1,7 @@
 #include "engine/core/TemplateInstancer.h"
 
 #include <filesystem>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -78,6 +79,57 @@ void RemapNode(Json& node, const std::string& prefix) {
     }
 }
 
+/// What a node takes besides its children, in the measure of `JsonBounds::Footprint`.
+size_t OwnFootprint(const Json& node) {
+    if (!node.is_object()) {
+        return JsonBounds::Footprint(node);
+    }
+    size_t bytes = JsonBounds::kValueBytes + JsonBounds::kContainerBytes;
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        bytes += JsonBounds::kMemberBytes + it.key().size();
+        bytes += it.key() == "children" && it.value().is_array()
+                     ? JsonBounds::kValueBytes + JsonBounds::kContainerBytes
+                     : JsonBounds::Footprint(it.value());
+    }
+    return bytes;
+}
+
+/// Nodes of a tree, and the references ("@...") its components hold, which `Remap` lengthens.
+void CountTree(const Json& root, size_t& nodes, size_t& references) {
+    nodes = 0;
+    references = 0;
+    std::vector<const Json*> open = {&root};
+    std::vector<const Json*> values;
+    while (!open.empty()) {
+        const Json* node = open.back();
+        open.pop_back();
+        ++nodes;
+        if (!node->is_object()) {
+            continue;
+        }
+        if (auto c = node->find("components"); c != node->end()) {
+            values.push_back(&*c);
+            while (!values.empty()) {
+                const Json* v = values.back();
+                values.pop_back();
+                if (v->is_string()) {
+                    const std::string& text = v->get_ref<const std::string&>();
+                    references += !text.empty() && text[0] == '@';
+                } else if (v->is_structured()) {
+                    for (const Json& item : *v) {
+                        values.push_back(&item);
+                    }
+                }
+            }
+        }
+        if (auto k = node->find("children"); k != node->end() && k->is_array()) {
+            for (const Json& child : *k) {
+                open.push_back(&child);
+            }
+        }
+    }
+}
+
 std::string NameOf(const Json& node) {
     return node.is_object() && node.contains("name") && node["name"].is_string()
                ? node["name"].get<std::string>()
@@ -115,15 +167,19 @@ TemplateInstancer::TemplateInstancer(std::string assetsRoot, std::string file,
                                      const ComponentRegistry& registry)
     : root_(std::move(assetsRoot)), file_(std::move(file)), registry_(registry) {}
 
-bool TemplateInstancer::Spend(size_t count, const std::string& where, std::vector<std::string>& problems) {
+bool TemplateInstancer::Spend(size_t count, size_t bytes, const std::string& where,
+                              std::vector<std::string>& problems) {
     if (overBudget_) {
         return false;
     }
     nodes_ += count;
-    if (nodes_ > kMaxNodes) {
+    bytes_ += bytes;
+    if (nodes_ > kMaxNodes || bytes_ > JsonBounds::kMaxDocumentBytes) {
         overBudget_ = true;
         problems.push_back(where + ": the template instances expand to more than " +
-                           std::to_string(kMaxNodes) + " nodes");
+                           (nodes_ > kMaxNodes
+                                ? std::to_string(kMaxNodes) + " nodes"
+                                : std::to_string(JsonBounds::kMaxDocumentBytes >> 20) + " MB"));
         return false;
     }
     return true;
@@ -185,27 +241,58 @@ TemplateInstancer::Where TemplateInstancer::Locate(const std::string& expandedPa
     return {file_, expandedPath};
 }
 
+bool TemplateInstancer::NameFits(const Json& node, const std::string& file, const std::string& source,
+                                 std::vector<std::string>& problems) {
+    if (!node.is_object()) {
+        return true;
+    }
+    auto n = node.find("name");
+    if (n == node.end() || !n->is_string() ||
+        n->get_ref<const std::string&>().size() <= JsonBounds::kMaxNameLength) {
+        return true;
+    }
+    problems.push_back(file + ": " + JsonBounds::ShortPath(source + "/name") + ": a name has at most " +
+                       std::to_string(JsonBounds::kMaxNameLength) + " characters, got " +
+                       std::to_string(n->get_ref<const std::string&>().size()));
+    return false;
+}
+
 Json TemplateInstancer::ExpandNode(const Json& in, const std::string& file, const std::string& source,
                                    const std::string& expanded, const std::string& parentRel, bool isRoot,
                                    std::vector<std::string>& stack, std::map<std::string, Origin>& origins,
-                                   std::vector<std::string>& problems) {
+                                   std::vector<std::string>& problems, bool record) {
     if (in.is_object() && in.contains("template")) {
         return ExpandInstance(in, file, source, expanded, parentRel, isRoot, stack, origins, problems);
     }
-    if (!Spend(1, file + ": " + (source.empty() ? "/" : JsonBounds::ShortPath(source)), problems)) {
+    // Every path below repeats this name, and every reference of an instance below it: a long one is
+    // refused before it multiplies.
+    if (!NameFits(in, file, source, problems) ||
+        !Spend(1, OwnFootprint(in), file + ": " + (source.empty() ? "/" : JsonBounds::ShortPath(source)),
+               problems)) {
         return Json::object();
     }
-    origins[expanded] = {file, source};
+    // A node's children stand at the same steps in the written and the expanded document, so only
+    // where that changes (here) is recorded; `Locate` reads the rest from the nearest recorded parent.
+    if (record) {
+        origins[expanded] = {file, source};
+    }
     if (!in.is_object() || !in.contains("children") || !in["children"].is_array()) {
         return in;
     }
-    Json out = in;
+    Json out = Json::object();
+    for (auto it = in.begin(); it != in.end(); ++it) {
+        if (it.key() != "children") {
+            out[it.key()] = it.value();
+        }
+    }
+    const Json& children = in["children"];
+    Json& outChildren = out["children"] = Json::array();
     const std::string name = NameOf(in);
     const std::string rel = isRoot ? "" : (parentRel.empty() ? name : parentRel + "/" + name);
-    for (size_t i = 0; i < in["children"].size(); ++i) {
+    for (size_t i = 0; i < children.size() && !overBudget_; ++i) {
         const std::string step = "/children/" + std::to_string(i);
-        out["children"][i] = ExpandNode(in["children"][i], file, source + step, expanded + step, rel, false,
-                                        stack, origins, problems);
+        outChildren.push_back(ExpandNode(children[i], file, source + step, expanded + step, rel, false, stack,
+                                         origins, problems, false));
     }
     return out;
 }
@@ -216,7 +303,7 @@ Json TemplateInstancer::ExpandInstance(const Json& in, const std::string& file, 
                                        std::map<std::string, Origin>& origins,
                                        std::vector<std::string>& problems) {
     const auto error = [&](const std::string& at, const std::string& what) {
-        problems.push_back(file + ": " + source + at + ": " + what);
+        problems.push_back(file + ": " + JsonBounds::ShortPath(source + at) + ": " + what);
     };
     for (auto it = in.begin(); it != in.end(); ++it) {
         bool known = false;
@@ -236,18 +323,25 @@ Json TemplateInstancer::ExpandInstance(const Json& in, const std::string& file, 
     if (path.rfind("template:", 0) == 0) {
         path = path.substr(9);
     }
-    const Loaded& loaded = LoadTemplate(path, file + ": " + source + "/template", stack, problems);
+    if (!NameFits(in, file, source, problems)) {
+        return Json::object();
+    }
+    const Loaded& loaded =
+        LoadTemplate(path, file + ": " + JsonBounds::ShortPath(source + "/template"), stack, problems);
     if (!loaded.ok) {
         return Json::object();
     }
-    if (!Spend(loaded.nodes, file + ": " + JsonBounds::ShortPath(source + "/template"), problems)) {
+    // The instance's own name decides where it stands, and so what its references become.
+    const std::string name =
+        in.contains("name") && in["name"].is_string() ? in["name"].get<std::string>() : NameOf(loaded.node);
+    const std::string rel = isRoot ? "" : (parentRel.empty() ? name : parentRel + "/" + name);
+    // Counted before the copy is made: every reference grows by the instance's place.
+    const size_t remapped = rel.empty() ? 0 : loaded.references * (rel.size() + 1);
+    if (!Spend(loaded.nodes, loaded.bytes + remapped,
+               file + ": " + JsonBounds::ShortPath(source + "/template"), problems)) {
         return Json::object();
     }
     Json node = loaded.node;
-    // The instance's own name decides where it stands, and so what its references become.
-    const std::string name =
-        in.contains("name") && in["name"].is_string() ? in["name"].get<std::string>() : NameOf(node);
-    const std::string rel = isRoot ? "" : (parentRel.empty() ? name : parentRel + "/" + name);
     RemapNode(node, rel);
     for (const auto& [at, origin] : loaded.origins) {
         origins[expanded + at] = origin;
@@ -270,7 +364,7 @@ Json TemplateInstancer::ExpandInstance(const Json& in, const std::string& file, 
             if (!children.is_array()) {
                 children = Json::array();
             }
-            for (size_t i = 0; i < extra.size(); ++i) {
+            for (size_t i = 0; i < extra.size() && !overBudget_; ++i) {
                 const std::string step = "/children/" + std::to_string(children.size());
                 children.push_back(ExpandNode(extra[i], file, source + "/children/" + std::to_string(i),
                                               expanded + step, rel, false, stack, origins, problems));
@@ -326,11 +420,23 @@ const TemplateInstancer::Loaded& TemplateInstancer::LoadTemplate(const std::stri
         return loaded_[full] = loaded;
     }
     const size_t before = problems.size();
-    const size_t nodesBefore = nodes_;
-    stack.push_back(full);
-    loaded.node = ExpandNode(doc, path, "", "", "", true, stack, loaded.origins, problems);
-    stack.pop_back();
-    loaded.nodes = nodes_ - nodesBefore;
+    const bool plain = !HasInstance(doc);
+    if (!plain) {
+        stack.push_back(full);
+        loaded.node = ExpandNode(doc, path, "", "", "", true, stack, loaded.origins, problems);
+        stack.pop_back();
+    } else {
+        // Nothing to expand: the tree read is the template, and is never copied to become it.
+        loaded.node = std::move(doc);
+        loaded.origins[""] = {path, ""};
+    }
+    // What one copy costs: the templates it instances were counted when they were read, and their
+    // copies inside it when they were made; both are in this tree once.
+    CountTree(loaded.node, loaded.nodes, loaded.references);
+    loaded.bytes = JsonBounds::Footprint(loaded.node, std::numeric_limits<size_t>::max());
+    if (plain) {
+        Spend(loaded.nodes, loaded.bytes, where, problems);
+    }
     loaded.ok = problems.size() == before;
     if (!loaded.ok) {
         problems.push_back(where + ": " + named + " does not load (its problems are listed above)");
@@ -344,7 +450,7 @@ void TemplateInstancer::ApplyOverrides(const Json& overrides, const std::string&
                                        std::map<std::string, Origin>& origins,
                                        std::vector<std::string>& problems) {
     const auto error = [&](const std::string& at, const std::string& what) {
-        problems.push_back(file + ": " + source + at + ": " + what);
+        problems.push_back(file + ": " + JsonBounds::ShortPath(source + at) + ": " + what);
     };
     const std::string named = "template " + Quote(templatePath);
     if (!overrides.is_object()) {

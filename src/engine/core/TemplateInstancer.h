@@ -39,7 +39,10 @@ public:
     /// Instances nested inside instances, at most.
     static constexpr int kMaxDepth = 16;
     /// Nodes a document may expand to, at most (the largest shipped level makes about 500): a few
-    /// instances of instances must not multiply into more than a load can afford.
+    /// instances of instances must not multiply into more than a load can afford. Every node made
+    /// counts once, the templates' own (each read once) and each copy; so does its size, against
+    /// `JsonBounds::kMaxDocumentBytes`, checked before a copy is made. A plain document is held to the
+    /// same number of nodes.
     static constexpr size_t kMaxNodes = 100000;
 
     /// `file` is the document's name in messages; instance paths are found below `assetsRoot`.
@@ -64,7 +67,9 @@ private:
     };
     struct Loaded {
         bool ok = false;
-        size_t nodes = 0;  ///< nodes of the expanded template
+        size_t nodes = 0;       ///< nodes of the expanded template
+        size_t bytes = 0;       ///< its size, in the measure of `JsonBounds::Footprint`
+        size_t references = 0;  ///< strings of its components that `Remap` lengthens
         Json node;
         std::map<std::string, Origin> origins;  ///< by expanded path, from the template's root ("")
     };
@@ -72,7 +77,10 @@ private:
     Json ExpandNode(const Json& in, const std::string& file, const std::string& source,
                     const std::string& expanded, const std::string& parentRel, bool isRoot,
                     std::vector<std::string>& stack, std::map<std::string, Origin>& origins,
-                    std::vector<std::string>& problems);
+                    std::vector<std::string>& problems, bool record = true);
+    /// False, with the problem reported, when the node's name is longer than a name may be.
+    static bool NameFits(const Json& node, const std::string& file, const std::string& source,
+                         std::vector<std::string>& problems);
     Json ExpandInstance(const Json& in, const std::string& file, const std::string& source,
                         const std::string& expanded, const std::string& parentRel, bool isRoot,
                         std::vector<std::string>& stack, std::map<std::string, Origin>& origins,
@@ -93,10 +101,12 @@ private:
     std::map<std::string, Loaded> loaded_;  ///< by template path, for this document
     std::map<std::string, Origin> origins_;
     Json expanded_;
-    size_t nodes_ = 0;         ///< nodes expanded so far, templates' own expansions included
-    bool overBudget_ = false;  ///< `kMaxNodes` was passed: the expansion stopped, with one problem
-    /// Counts `count` more expanded nodes; false (reported once, at `where`) past `kMaxNodes`.
-    bool Spend(size_t count, const std::string& where, std::vector<std::string>& problems);
+    size_t nodes_ = 0;         ///< nodes made so far, templates' own expansions included
+    size_t bytes_ = 0;         ///< their size, in the measure of `JsonBounds::Footprint`
+    bool overBudget_ = false;  ///< a budget was passed: the expansion stopped, with one problem
+    /// Counts `count` more nodes of `bytes`; false (reported once, at `where`) past `kMaxNodes` or
+    /// `JsonBounds::kMaxDocumentBytes`.
+    bool Spend(size_t count, size_t bytes, const std::string& where, std::vector<std::string>& problems);
 };
 
 }  // namespace th

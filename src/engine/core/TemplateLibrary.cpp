@@ -5,6 +5,7 @@
 #include "engine/core/AssetPath.h"
 #include "engine/core/JsonBounds.h"
 #include "engine/core/TemplateLoader.h"
+#include "engine/platform/Log.h"
 
 namespace th {
 namespace fs = std::filesystem;
@@ -111,6 +112,11 @@ TemplateRef TemplateLibrary::Parse(const std::string& name, std::string_view tex
     if (!JsonBounds::Parse(text, doc, error)) {
         errors.push_back(name + ": " + error);
         return {};
+    }
+    for (const DocumentUpgrade& upgrade : registry_.Upgrades()) {
+        if (const std::string changed = upgrade.apply(doc); !changed.empty()) {
+            Log::Warning(name + ": " + changed);
+        }
     }
     TemplateLoader loader(*this, registry_, name, isScene);
     ++openLoads_;

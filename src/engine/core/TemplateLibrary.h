@@ -27,7 +27,9 @@ namespace th {
 /// reported once (a chain of templates costs linear work); the next load tries it afresh.
 ///
 /// Files are read through `AssetPath` and parsed through `JsonBounds`: only regular files up to the
-/// size cap, nesting within the depth limits.
+/// size cap, nesting within the depth limits. A parsed document then goes through the registry's
+/// upgrades (`ComponentRegistry::AddUpgrade`): an older form is brought up to date with one warning
+/// naming the file, each time the file is loaded (once while it stays cached).
 class TemplateLibrary {
 public:
     explicit TemplateLibrary(std::string assetsRoot,

@@ -21,6 +21,10 @@ TemplateLoader::TemplateLoader(TemplateLibrary& library, const ComponentRegistry
       instancer_(library.AssetsRoot(), file_, registry) {}
 
 void TemplateLoader::Error(const std::string& jsonPath, const std::string& what) {
+    if (problems_.size() >= JsonBounds::kMaxProblemsPerFile) {
+        ++unlisted_;  // only counted: placing it would cost as much as a listed one
+        return;
+    }
     // Told where the designer wrote it, which for a part of a template instance is another place.
     const TemplateInstancer::Where where = instancer_.Locate(jsonPath);
     AddProblem(where.file + ": " + (where.path.empty() ? "/" : JsonBounds::ShortPath(where.path)) + ": " +
@@ -76,12 +80,12 @@ std::shared_ptr<const Template> TemplateLoader::Load(const Json& source, std::ve
     } else {
         ParseTree(doc, "", 0);
     }
-    for (Pending& p : nodes_) {
-        ParseComponentTypes(p);
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+        ParseComponentTypes(static_cast<int>(i));
     }
     for (size_t i = 0; i < nodes_.size(); ++i) {
         currentNode_ = static_cast<int>(i);
-        DecodeComponents(nodes_[i]);
+        DecodeComponents(currentNode_);
     }
     currentNode_ = -1;
     CheckPlacements();
@@ -104,48 +108,80 @@ std::shared_ptr<const Template> TemplateLoader::Load(const Json& source, std::ve
 void TemplateLoader::ParseTree(const Json& top, const std::string& topPath, int root) {
     struct Open {
         const Json* j;
-        std::string jsonPath;
+        size_t childIndex;  ///< in its parent's "children"; unused for the top
         int parent;
-        std::string relativePath;
         int depth;
     };
     std::vector<Open> open;
-    open.push_back({&top, topPath, -1, "", 1});
+    open.push_back({&top, 0, -1, 1});
+    // Depth first: the last path kept one level up is always the parent's.
+    std::vector<std::string> paths(1, topPath);
     while (!open.empty()) {
-        Open o = std::move(open.back());
+        const Open o = open.back();
         open.pop_back();
-        const int index = ParseNode(*o.j, o.jsonPath, o.parent, o.relativePath, root);
+        if (nodes_.size() >= TemplateInstancer::kMaxNodes) {
+            if (!tooManyNodes_) {
+                tooManyNodes_ = true;
+                Error(
+                    o.parent < 0 ? topPath
+                                 : JsonPathOf(o.parent) + "/children/" + std::to_string(o.childIndex),
+                    "the document has more than " + std::to_string(TemplateInstancer::kMaxNodes) + " nodes");
+            }
+            return;
+        }
+        std::string name = "Node";
+        // A name over the limit is refused with its node; the paths below it must not grow meanwhile.
+        if (o.j->is_object()) {
+            if (auto n = o.j->find("name");
+                n != o.j->end() && n->is_string() &&
+                n->get_ref<const std::string&>().size() <= JsonBounds::kMaxNameLength) {
+                name = n->get<std::string>();
+            }
+        }
+        std::string step = o.parent < 0 ? topPath : "/children/" + std::to_string(o.childIndex);
+        paths.resize(static_cast<size_t>(o.depth));
+        if (o.depth > 1) {
+            paths[static_cast<size_t>(o.depth) - 1] = paths[static_cast<size_t>(o.depth) - 2] + step;
+        }
+        const std::string& jsonPath = paths[static_cast<size_t>(o.depth) - 1];
+        const int index = ParseNode(*o.j, jsonPath, std::move(step), o.parent, std::move(name), root);
+        if (o.parent < 0 && index >= 0) {
+            rootNodes_.resize(static_cast<size_t>(root) + 1, -1);
+            rootNodes_[static_cast<size_t>(root)] = index;
+        }
         if (index < 0 || !o.j->contains("children")) {
             continue;
         }
         const Json& children = (*o.j)["children"];
-        const std::string childrenPath = o.jsonPath + "/children";
         if (!children.is_array()) {
-            Error(childrenPath, "expected an array, got " + TypeName(children));
+            Error(jsonPath + "/children", "expected an array, got " + TypeName(children));
             continue;
         }
         if (children.empty()) {
             continue;
         }
         if (o.depth >= JsonBounds::kMaxNodeDepth) {
-            Error(childrenPath,
+            Error(jsonPath + "/children",
                   "nodes nest deeper than " + std::to_string(JsonBounds::kMaxNodeDepth) + " levels");
             continue;
         }
-        const std::string childBase = o.parent < 0 ? "" : o.relativePath + "/";
         // Pushed last to first, so that they come off the stack in their written order.
         for (size_t i = children.size(); i-- > 0;) {
-            const Json& child = children[i];
-            std::string childName = "Node";
-            // A name over the limit is refused with its node; its path must not grow meanwhile.
-            if (child.is_object() && child.contains("name") && child["name"].is_string() &&
-                child["name"].get_ref<const std::string&>().size() <= JsonBounds::kMaxNameLength) {
-                childName = child["name"].get<std::string>();
-            }
-            open.push_back(
-                {&child, childrenPath + "/" + std::to_string(i), index, childBase + childName, o.depth + 1});
+            open.push_back({&children[i], i, index, o.depth + 1});
         }
     }
+}
+
+std::string TemplateLoader::JsonPathOf(int index) const {
+    std::vector<const std::string*> steps;
+    for (int i = index; i >= 0; i = nodes_[static_cast<size_t>(i)].entry.parent) {
+        steps.push_back(&nodes_[static_cast<size_t>(i)].step);
+    }
+    std::string path;
+    for (auto it = steps.rbegin(); it != steps.rend(); ++it) {
+        path += **it;
+    }
+    return path;
 }
 
 void TemplateLoader::ParseTransformKeys(const Json& j, const std::string& jsonPath, Template::NodeEntry& e) {
@@ -171,8 +207,8 @@ void TemplateLoader::ParseTransformKeys(const Json& j, const std::string& jsonPa
     }
 }
 
-int TemplateLoader::ParseNode(const Json& j, const std::string& jsonPath, int parent,
-                              const std::string& relativePath, int root) {
+int TemplateLoader::ParseNode(const Json& j, const std::string& jsonPath, std::string step, int parent,
+                              std::string pathName, int root) {
     if (!j.is_object()) {
         Error(jsonPath, "expected a node object, got " + TypeName(j));
         return -1;
@@ -193,7 +229,8 @@ int TemplateLoader::ParseNode(const Json& j, const std::string& jsonPath, int pa
         }
     }
     Pending p;
-    p.jsonPath = jsonPath;
+    p.step = std::move(step);
+    p.pathName = std::move(pathName);
     p.root = root;
     p.entry.parent = parent;
     p.entry.name = "Node";
@@ -207,9 +244,11 @@ int TemplateLoader::ParseNode(const Json& j, const std::string& jsonPath, int pa
             Error(jsonPath + "/components", "expected an array, got " + TypeName(j["components"]));
         }
     }
-    p.relativePath = parent < 0 ? "" : relativePath;
     const int index = static_cast<int>(nodes_.size());
     nodes_.push_back(std::move(p));
+    if (parent >= 0) {
+        nodes_[static_cast<size_t>(parent)].children.push_back(index);
+    }
     return index;
 }
 
@@ -247,13 +286,14 @@ void TemplateLoader::ParseOwnKeys(const Json& j, const std::string& jsonPath, Te
     ParseTransformKeys(j, jsonPath, e);
 }
 
-void TemplateLoader::ParseComponentTypes(Pending& p) {
+void TemplateLoader::ParseComponentTypes(int index) {
+    Pending& p = nodes_[static_cast<size_t>(index)];
     if (!p.components) {
         return;
     }
     for (size_t i = 0; i < p.components->size(); ++i) {
         const Json& c = (*p.components)[i];
-        const std::string path = p.jsonPath + "/components/" + std::to_string(i);
+        const std::string path = JsonPathOf(index) + "/components/" + std::to_string(i);
         const ComponentType* type = nullptr;
         if (!c.is_object() || !c.contains("type") || !c["type"].is_string()) {
             Error(path, "a component needs a \"type\" string");
@@ -265,15 +305,17 @@ void TemplateLoader::ParseComponentTypes(Pending& p) {
     }
 }
 
-void TemplateLoader::DecodeComponents(Pending& p) {
+void TemplateLoader::DecodeComponents(int index) {
+    Pending& p = nodes_[static_cast<size_t>(index)];
     currentRoot_ = p.root;
+    const std::string nodePath = p.types.empty() ? std::string() : JsonPathOf(index);
     for (size_t i = 0; i < p.types.size(); ++i) {
         const ComponentType* type = p.types[i];
         if (!type) {
             continue;
         }
         const Json& c = (*p.components)[i];
-        const std::string path = p.jsonPath + "/components/" + std::to_string(i);
+        const std::string path = nodePath + "/components/" + std::to_string(i);
         bool shallow = true;
         for (auto it = c.begin(); it != c.end(); ++it) {
             shallow = Shallow(it.value(), path + "/" + JsonBounds::PointerToken(it.key())) && shallow;
@@ -308,26 +350,42 @@ void TemplateLoader::CheckPlacements() {
         finite[i] = finite[i] && parentFinite;
         // Only where it first overflows: every node below is then reported through this one.
         if (!finite[i] && parentFinite) {
-            Error(nodes_[i].jsonPath,
+            Error(JsonPathOf(static_cast<int>(i)),
                   "position, rotation and scale are not finite once combined with "
                   "those of the parent nodes");
         }
     }
 }
 
+std::vector<int> TemplateLoader::Walk(std::vector<int> from, std::string_view relativePath) const {
+    std::vector<int> next;
+    while (!relativePath.empty() && !from.empty()) {
+        const size_t slash = relativePath.find('/');
+        const std::string_view name = relativePath.substr(0, slash);
+        relativePath = slash == std::string_view::npos ? std::string_view() : relativePath.substr(slash + 1);
+        next.clear();
+        for (int at : from) {
+            for (int child : nodes_[static_cast<size_t>(at)].children) {
+                if (nodes_[static_cast<size_t>(child)].pathName == name) {
+                    next.push_back(child);
+                }
+            }
+        }
+        from.swap(next);
+    }
+    return from;
+}
+
 int TemplateLoader::ResolveLocal(const std::string& fromJsonPath, std::string_view relativePath) {
     while (!relativePath.empty() && relativePath.front() == '/') {
         relativePath.remove_prefix(1);
     }
-    int found = -1;
-    int matches = 0;
-    for (size_t i = 0; i < nodes_.size(); ++i) {
-        if (nodes_[i].root == currentRoot_ && nodes_[i].relativePath == relativePath) {
-            found = found < 0 ? static_cast<int>(i) : found;
-            ++matches;
-        }
+    if (currentRoot_ < 0 || static_cast<size_t>(currentRoot_) >= rootNodes_.size() ||
+        rootNodes_[static_cast<size_t>(currentRoot_)] < 0) {
+        return -1;
     }
-    return matches > 1 ? kAmbiguous : found;
+    const std::vector<int> found = Walk({rootNodes_[static_cast<size_t>(currentRoot_)]}, relativePath);
+    return found.size() > 1 ? kAmbiguous : found.empty() ? -1 : found.front();
 }
 
 std::optional<int> TemplateLoader::ResolveScenePath(std::string_view path) {
@@ -341,20 +399,14 @@ std::optional<int> TemplateLoader::ResolveScenePath(std::string_view path) {
     const std::string_view rootName = path.substr(0, slash);
     const std::string_view rest =
         slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
-    int found = -1;
-    int matches = 0;
-    for (size_t i = 0; i < nodes_.size(); ++i) {
-        if (nodes_[i].entry.parent < 0 && nodes_[i].entry.name == rootName) {
-            const int root = nodes_[i].root;
-            for (size_t k = 0; k < nodes_.size(); ++k) {
-                if (nodes_[k].root == root && nodes_[k].relativePath == rest) {
-                    found = found < 0 ? static_cast<int>(k) : found;
-                    ++matches;
-                }
-            }
+    std::vector<int> roots;
+    for (int r : rootNodes_) {
+        if (r >= 0 && nodes_[static_cast<size_t>(r)].entry.name == rootName) {
+            roots.push_back(r);
         }
     }
-    return matches > 1 ? kAmbiguous : found;
+    const std::vector<int> found = Walk(std::move(roots), rest);
+    return found.size() > 1 ? kAmbiguous : found.empty() ? -1 : found.front();
 }
 
 bool TemplateLoader::NodeHas(int nodeIndex, const std::function<bool(const Component&)>& isA) {

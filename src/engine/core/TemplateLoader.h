@@ -37,23 +37,30 @@ public:
     std::string AssetsRoot() const override;
 
 private:
+    /// A node read so far. Its JSON path and its path of names are not stored but walked up from its
+    /// parent when needed: stored whole, they would take the depth times the nodes of a file.
     struct Pending {
         Template::NodeEntry entry;
         const Json* components = nullptr;
-        std::string jsonPath;
-        std::string relativePath;  ///< from its top root; "" for the root itself
+        std::string step;      ///< its JSON path from its parent's ("/children/3"), or its root's path
+        std::string pathName;  ///< its name in paths of names ("Node" when it has none or it is too long)
         int root = 0;
+        std::vector<int> children;
         std::vector<const ComponentType*> types;
     };
     /// A node and everything below it, in creation order (depth first, node first).
     void ParseTree(const Json& j, const std::string& jsonPath, int root);
     /// One node's own keys; its index in `nodes_`, or -1 when it is not a node object.
-    int ParseNode(const Json& j, const std::string& jsonPath, int parent, const std::string& relativePath,
-                  int root);
+    int ParseNode(const Json& j, const std::string& jsonPath, std::string step, int parent,
+                  std::string pathName, int root);
+    /// The JSON path of node `index` in the expanded document.
+    std::string JsonPathOf(int index) const;
+    /// Nodes named by `relativePath` ("A/B") from any of `from`, going down.
+    std::vector<int> Walk(std::vector<int> from, std::string_view relativePath) const;
     void ParseOwnKeys(const Json& j, const std::string& jsonPath, Template::NodeEntry& e);
     void ParseTransformKeys(const Json& j, const std::string& jsonPath, Template::NodeEntry& e);
-    void ParseComponentTypes(Pending& p);
-    void DecodeComponents(Pending& p);
+    void ParseComponentTypes(int index);
+    void DecodeComponents(int index);
     void CheckPlacements();
     /// False, with the problem reported, when `value` nests deeper than one value may.
     bool Shallow(const Json& value, const std::string& jsonPath);
@@ -65,6 +72,8 @@ private:
     std::string file_;
     bool isScene_;
     std::vector<Pending> nodes_;
+    std::vector<int> rootNodes_;  ///< the node index of each top root
+    bool tooManyNodes_ = false;
     std::vector<std::string> problems_;
     size_t unlisted_ = 0;  ///< problems beyond the cap, only counted
     int currentRoot_ = 0;

@@ -16,6 +16,7 @@
 #include "game/encounters/MultipleAddByUI.h"
 #include "game/encounters/MultipleArea.h"
 #include "game/encounters/MultipleUI.h"
+#include "game/platforms/AngleWindows.h"
 #include "game/platforms/BasePlatform.h"
 #include "game/platforms/BossPlatfrom.h"
 #include "game/platforms/Platform.h"
@@ -90,6 +91,7 @@ LevelRules LevelRules::Read(const th::Node& levelRoot, const MultipleUI* meter,
         const th::Node& node = p->GetNode();
         rule.name = node.Name();
         rule.position = node.GetTransform().Position();
+        rule.radis = p->Radis();
         if (const auto* boss = dynamic_cast<const BossPlatfrom*>(p)) {
             rule.isBoss = true;
             const th::Node* bossNode = boss->boss.Get();
@@ -176,6 +178,25 @@ int LevelRules::Find(const std::string& name) const {
         }
     }
     return -1;
+}
+
+std::vector<glm::vec2> LevelRules::Windows(int from) const {
+    std::vector<glm::vec2> windows;
+    if (from < 0 || static_cast<size_t>(from) >= platforms.size()) {
+        return windows;
+    }
+    const Platform& p = platforms[static_cast<size_t>(from)];
+    for (int n : p.neighbours) {
+        const float nan = std::nanf("");
+        windows.push_back(n < 0 ? glm::vec2(nan, nan)
+                                : AngleWindows::Toward(p.position, platforms[static_cast<size_t>(n)].position,
+                                                       platforms[static_cast<size_t>(n)].radis));
+    }
+    return windows;
+}
+
+bool LevelRules::CanAim(int from, int choice) const {
+    return choice >= 0 && AngleWindows::HeadingFor(Windows(from), static_cast<size_t>(choice)).has_value();
 }
 
 bool LevelRules::JumpCrosses(int from, int to, const PinTrigger& trigger) const {

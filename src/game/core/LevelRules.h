@@ -36,6 +36,7 @@ struct LevelRules {
         int32_t enemies = 0;       ///< the group's size at creation
         int32_t diamondCoins = 0;  ///< coins its diamond pays in all
         glm::vec3 position{0.0f};  ///< world position at load, where jumps start and end
+        float radis = 0.0f;        ///< radius as a jump target: the width of the windows toward it
     };
     /// The horizontal footprint of a bonus pin trigger, world units.
     struct PinTrigger {
@@ -68,6 +69,12 @@ struct LevelRules {
 
     /// Index of the platform named `name`, or -1.
     int Find(const std::string& name) const;
+    /// The angle windows platform `from` builds toward its neighbours on landing, in their order
+    /// (platforms move only up and down, so the positions at load give the same windows).
+    std::vector<glm::vec2> Windows(int from) const;
+    /// True when some aim heading on platform `from` selects its neighbour number `choice`: later
+    /// neighbours' windows do not cover all of its window.
+    bool CanAim(int from, int choice) const;
     /// True when the ground track of a jump from platform `from` to platform `to` (a straight segment
     /// between their positions, seen from above) passes over `trigger`.
     bool JumpCrosses(int from, int to, const PinTrigger& trigger) const;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "game/core/Data.h"
 #include "game/encounters/Int32Math.h"
 
 namespace game {
@@ -27,6 +28,8 @@ int32_t RulesPredictor::CrowdAfterGate(int32_t crowd, const LevelRules::Gate& ga
             total = WrapInt32(int64_t{crowd} * gate.value);
             break;
     }
+    // The gate keeps its result within the crowd's bounds.
+    total = std::clamp(total, int32_t{0}, Data::CROWD_LIMIT);
     // The troop reaches the total by killing or creating the difference, itself a 32-bit value: a kill
     // count that wraps negative kills nobody, and it never kills more than the crowd.
     if (total < crowd) {
@@ -196,6 +199,12 @@ RulesPredictor::Prediction RulesPredictor::Predict(const std::vector<int>& route
                           "' names a platform that is gone";
             break;
         }
+        if (!rules_.CanAim(at, choice)) {
+            out.problem = "route entry " + std::to_string(out.jumpsUsed + 1) + ": no heading on platform '" +
+                          p.name + "' selects neighbour " + std::to_string(choice) +
+                          " (later neighbours' windows cover its own)";
+            break;
+        }
         // Leaving: the neighbours not chosen go down for good.
         for (int other : p.neighbours) {
             if (other >= 0 && other != next) {
@@ -218,10 +227,11 @@ RulesPredictor::Prediction RulesPredictor::Predict(const std::vector<int>& route
                     bonus = meter->bonus[static_cast<size_t>(ZoneOf(*meter, SweepPin(*meter, frames)))];
                 }
             }
-            out.pinBonus.push_back(bonus);
-            if (bonus > 0) {
-                crowd = WrapInt32(int64_t{crowd} + bonus);
-            }
+            // New soldiers stop at the crowd limit; what the meter added is what joined.
+            const int32_t added =
+                bonus > 0 ? std::max(0, std::min(bonus, WrapInt32(int64_t{Data::CROWD_LIMIT} - crowd))) : 0;
+            out.pinBonus.push_back(added);
+            crowd = WrapInt32(int64_t{crowd} + added);
         }
         ++out.jumpsUsed;
         at = next;

@@ -15,14 +15,16 @@ namespace game {
 /// A route is, as for the playtest driver, the neighbour index chosen on each platform in turn, from the
 /// start platform on. The rules applied, in order of a landing on an ordinary platform: its diamond pays
 /// (first landing only); its gate turns the crowd of n into the gate's result in 32-bit two's complement
-/// (`Add` n + v, `Sub` 0 when v > n else n - v, `Multiply` n x v), and the crowd is then made that size
+/// (`Add` n + v, `Sub` 0 when v > n else n - v, `Multiply` n x v), kept within 0 and the crowd limit
+/// (`Data::CROWD_LIMIT`), and the crowd is then made that size
 /// the way the troop does it (a result below the crowd kills min(n - result, n), so a negative result
 /// empties it); then with an enemy group of e: the crowd wins the clash only when n > e, every pair
 /// dies and n - e survive; the platform stays afloat while it carries at most its capacity, the fight
 /// allowance keeping it up while |n - e| fits; survivors or a crowd above capacity sink it. On the boss
 /// platform each soldier costs the boss one health point; the level is won when the boss's health
 /// reaches 0 (also with the last soldier), lost when the crowd is used up first. A jump whose ground
-/// track crosses an unused bonus pin trigger adds the bonus of the chosen zone before its landing.
+/// track crosses an unused bonus pin trigger adds the bonus of the chosen zone before its landing, up to
+/// the crowd limit. A route only names neighbours some aim heading selects (see `LevelRules::CanAim`).
 class RulesPredictor {
 public:
     enum class Result { None, Pass, Over };

@@ -6,6 +6,7 @@
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
 #include "engine/platform/Log.h"
+#include "game/platforms/AngleWindows.h"
 #include "game/troops/PeopleTroops.h"
 
 namespace game {
@@ -69,12 +70,8 @@ void BasePlatform::SaveAngle(const std::vector<th::Ref<BasePlatform>>& platforms
             angles.emplace_back(nan, nan);
             continue;
         }
-        glm::vec3 d = p->GetNode().GetTransform().Position() - from;
-        d.y = 0.0f;
-        const float s = glm::degrees(std::atan2(d.x, d.z));
         // No real arcsine when closer than its radius: NaN bounds, never selected.
-        const float h = std::asin(p->radis / glm::length(d)) * 57.29578f;
-        angles.emplace_back(s - h, s + h);
+        angles.push_back(AngleWindows::Toward(from, p->GetNode().GetTransform().Position(), p->radis));
     }
 }
 

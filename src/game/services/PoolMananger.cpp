@@ -5,6 +5,7 @@
 
 #include "engine/core/Node.h"
 #include "engine/core/Schema.h"
+#include "engine/core/Template.h"
 #include "engine/platform/Log.h"
 
 namespace game {
@@ -31,6 +32,8 @@ void PoolMananger::Awake() {
 void PoolMananger::InstantiatePool() {
     poolDictionary.clear();
     th::Node* under = parent.Get();
+    size_t pooledNodes = 0;
+    size_t cutPools = 0;
     for (const Pool& pool : pools) {
         if (poolDictionary.contains(pool.tag)) {
             th::Log::Warning("Pool with tag " + pool.tag + " is defined twice; the first definition is used");
@@ -41,7 +44,17 @@ void PoolMananger::InstantiatePool() {
             th::Log::Warning("Pool with tag " + pool.tag + " asks for " + std::to_string(pool.size) +
                              " objects; it gets " + std::to_string(kMaxSize));
         }
+        const size_t prefabNodes = pool.prefab ? std::max<size_t>(pool.prefab.Get()->Nodes().size(), 1) : 1;
         for (int32_t i = 0; i < std::min(pool.size, kMaxSize); ++i) {
+            if (pooledNodes + prefabNodes > kMaxPooledNodes) {
+                if (cutPools++ == 0) {
+                    th::Log::Warning("Pool with tag " + pool.tag + " gets " + std::to_string(i) + " of its " +
+                                     std::to_string(pool.size) + " objects, and later pools fewer or none: " +
+                                     "the pools make at most " + std::to_string(kMaxPooledNodes) + " nodes");
+                }
+                break;
+            }
+            pooledNodes += prefabNodes;
             th::Node* copy = pool.prefab.Instantiate(GetScene(), under);
             if (!copy) {
                 // An empty template was already reported; the tag stays, with fewer objects.

@@ -35,6 +35,10 @@ class PoolMananger : public th::Component {
 public:
     /// Copies one tag may hold: far above what any effect needs, far below what memory can bear.
     static constexpr int32_t kMaxSize = 1024;
+    /// Nodes the pools of one manager make, at most: every pool is made whole at creation, so a few
+    /// big pools of big prefabs would otherwise take many times the memory of a whole level. The
+    /// shipped pools make a few hundred.
+    static constexpr size_t kMaxPooledNodes = 50000;
     /// One tag's definition, edited by designers.
     struct Pool {
         std::string tag;         ///< what callers ask for
@@ -63,7 +67,8 @@ public:
 
     /// Replaces `poolDictionary`: for each definition, `size` copies (at most `kMaxSize`, with a
     /// warning) of `prefab` under `parent`, each switched off at once (after its own creation hooks
-    /// ran), in creation order.
+    /// ran), in creation order. Copies that would take all pools past `kMaxPooledNodes` are not made
+    /// (one warning; those tags keep fewer objects).
     void InstantiatePool();
 
     /// Hands out the first free object of `tag`, searching at most the whole queue from its front;

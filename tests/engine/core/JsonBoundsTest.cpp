@@ -60,5 +60,58 @@ TEST(JsonBoundsTest, ParseNamesWhereADocumentGoesTooDeep) {
     EXPECT_EQ(error.rfind("/: invalid JSON: ", 0), 0u) << error;
 }
 
+TEST(JsonBoundsTest, ParseBuildsTheSameTreeAsTheLibrary) {
+    // Every kind of value, in objects and arrays, a repeated key (the last counts), escapes and numbers
+    // of every type, at the root and nested.
+    const char* docs[] = {
+        R"({"a": 1, "b": [true, false, null, -3, 18446744073709551615, 2.5e-3, "x\u00e9\n"], "a": {"c": []}})",
+        R"([[], {}, [[1], {"k": [{}]}], ""])",
+        R"("only a string")",
+        "0",
+        R"({"": {"": [{"x": {"y": [1, 2, 3]}}]}})",
+    };
+    for (const char* text : docs) {
+        nlohmann::json doc;
+        std::string error;
+        ASSERT_TRUE(JsonBounds::Parse(text, doc, error)) << text << ": " << error;
+        EXPECT_EQ(doc, nlohmann::json::parse(text)) << text;
+        nlohmann::ordered_json ordered;
+        ASSERT_TRUE(JsonBounds::Parse(text, ordered, error)) << text << ": " << error;
+        EXPECT_EQ(ordered, nlohmann::ordered_json::parse(text)) << text;
+    }
+    nlohmann::json doc;
+    std::string error;
+    for (const char* bad : {"", "[1,]", "{\"a\" 1}", "[1] [2]", "[\"\x01\"]"}) {
+        EXPECT_FALSE(JsonBounds::Parse(bad, doc, error)) << bad;
+        EXPECT_EQ(error.rfind("/: invalid JSON: ", 0), 0u) << bad << ": " << error;
+        EXPECT_TRUE(doc.is_null());
+    }
+}
+
+TEST(JsonBoundsTest, ADocumentTooLargeOnceReadIsRefusedWhereItPassesTheBudget) {
+    // Three bytes of text become a whole object each: a file within the size cap would take far more
+    // memory than the text.
+    const size_t items =
+        JsonBounds::kMaxDocumentBytes / (JsonBounds::kValueBytes + JsonBounds::kContainerBytes);
+    const auto objects = [](size_t count) {
+        std::string text = R"({"children": [)";
+        for (size_t i = 0; i < count; ++i) {
+            text += i ? ",{}" : "{}";
+        }
+        return text + "]}";
+    };
+    nlohmann::json doc;
+    std::string error;
+    EXPECT_FALSE(JsonBounds::Parse(objects(items + 10), doc, error));
+    EXPECT_EQ(error.rfind("/children/", 0), 0u) << error;
+    EXPECT_NE(error.find(": the document takes more than 64 MB once read"), std::string::npos) << error;
+    EXPECT_TRUE(doc.is_null());
+
+    // The same shape a tenth as long is read whole.
+    ASSERT_TRUE(JsonBounds::Parse(objects(items / 10), doc, error)) << error.substr(0, 200);
+    EXPECT_EQ(doc["children"].size(), items / 10);
+    EXPECT_LT(JsonBounds::Footprint(doc), JsonBounds::kMaxDocumentBytes);
+}
+
 }  // namespace
 }  // namespace th

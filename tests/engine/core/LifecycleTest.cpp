@@ -216,5 +216,55 @@ TEST_F(LifecycleTest, LookupsFollowActiveFlagsAndOrder) {
     EXPECT_EQ(root->GetChild(5), nullptr);
 }
 
+TEST_F(LifecycleTest, DestroyingManySiblingsAtOnceKeepsTheRestListedInOrder) {
+    Scene scene;
+    Node* parent = scene.CreateNode("parent");
+    std::vector<Node*> children;
+    for (int i = 0; i < 8; ++i) {
+        children.push_back(scene.CreateNode(std::to_string(i), parent));
+        children.back()->AddComponent<Recorder>();
+    }
+    Node* root = scene.CreateNode("root");
+    root->AddComponent<Recorder>();
+    scene.RunFrames(1);
+    Take();
+    for (int i = 0; i < 8; i += 2) {
+        scene.Destroy(children[static_cast<size_t>(i)]);
+    }
+    scene.Destroy(children[1]->GetComponent<Recorder>());
+    scene.Destroy(root);
+    scene.RunFrames(1);
+    EXPECT_EQ(scene.NodeCount(), 5u);
+    EXPECT_EQ(scene.Roots(), std::vector<Node*>{parent});
+    std::vector<std::string> names;
+    for (const Transform* t : parent->GetTransform().Children()) {
+        names.push_back(t->GetNode().Name());
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"1", "3", "5", "7"}));
+    Take();
+    scene.RunFrames(1);
+    EXPECT_EQ(Take(),
+              (Calls{"3.Update", "5.Update", "7.Update", "3.LateUpdate", "5.LateUpdate", "7.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, AChainOfAnyDepthIsDestroyedAndTornDownWithoutRecursion) {
+    constexpr int kDepth = 20000;
+    Scene scene;
+    for (int round = 0; round < 2; ++round) {
+        Node* top = scene.CreateNode("top");
+        Node* at = top;
+        for (int i = 0; i < kDepth; ++i) {
+            at = scene.CreateNode("n", at);
+        }
+        at->AddComponent<Recorder>();
+        if (round == 0) {
+            scene.Destroy(top);
+            scene.RunFrames(1);
+            EXPECT_EQ(scene.NodeCount(), 0u);
+        }
+    }
+    // The second chain goes with the scene.
+}
+
 }  // namespace
 }  // namespace th

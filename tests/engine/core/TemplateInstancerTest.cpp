@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/JsonBounds.h"
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TemplateLibrary.h"
@@ -201,6 +202,102 @@ TEST_F(TemplateInstancerTest, NestingHasADepthLimit) {
     EXPECT_FALSE(library->LoadText("level.json", R"({"template": "templates/n0.json"})", false, errors));
     ASSERT_FALSE(errors.empty());
     EXPECT_NE(errors.front().find("nested more than 16 instances deep"), std::string::npos) << errors.front();
+}
+
+TEST_F(TemplateInstancerTest, SixteenLevelsOfInstancesLoadAsOneChain) {
+    // Each level instances the next once: 16 nodes, however the templates below are counted.
+    for (int i = 0; i < TemplateInstancer::kMaxDepth; ++i) {
+        const std::string next =
+            i + 1 < TemplateInstancer::kMaxDepth
+                ? R"(, "children": [{"template": "templates/c)" + std::to_string(i + 1) + R"(.json"}])"
+                : std::string();
+        Write("templates/c" + std::to_string(i) + ".json",
+              R"({"name": "C)" + std::to_string(i) + "\"" + next + "}");
+    }
+    std::vector<std::string> errors;
+    const TemplateRef level =
+        library->LoadText("level.json", R"({"template": "templates/c0.json"})", false, errors);
+    ASSERT_TRUE(level) << (errors.empty() ? "" : errors.front());
+    ASSERT_EQ(level.Get()->Nodes().size(), static_cast<size_t>(TemplateInstancer::kMaxDepth));
+    Scene world;
+    Node* node = level.Instantiate(world);
+    for (int i = 1; i < TemplateInstancer::kMaxDepth; ++i) {
+        ASSERT_EQ(node->GetTransform().ChildCount(), 1) << i;
+        node = &node->GetTransform().GetChild(0)->GetNode();
+        EXPECT_EQ(node->Name(), "C" + std::to_string(i));
+    }
+}
+
+TEST_F(TemplateInstancerTest, InstancesCannotMultiplyPastTheMemoryBudget) {
+    // Few nodes, each copy of 4 MB: refused at the instance that passes 64 MB, before its copy.
+    Write("templates/heavy.json", R"({"name": "H", "tag": ")" + std::string(4u << 20, 't') + R"("})");
+    const auto level = [](int copies) {
+        std::string children;
+        for (int i = 0; i < copies; ++i) {
+            children += std::string(i ? ", " : "") + R"({"template": "templates/heavy.json", "name": "H)" +
+                        std::to_string(i) + R"("})";
+        }
+        return R"({"name": "L", "children": [)" + children + "]}";
+    };
+    std::vector<std::string> errors;
+    EXPECT_TRUE(library->LoadText("level.json", level(8), false, errors))
+        << (errors.empty() ? "" : errors[0]);
+    EXPECT_FALSE(library->LoadText("level.json", level(100), false, errors));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0],
+              "level.json: /children/14/template: the template instances expand to more than 64 MB");
+}
+
+TEST_F(TemplateInstancerTest, LongNamesAreRefusedBeforeTheyMultiply) {
+    const std::string longName(4000, 'n');
+    const struct {
+        const char* name;
+        std::string level;
+        std::string expected;
+    } cases[] = {
+        {"an instance's name",
+         R"({"name": "L", "children": [{"template": "templates/box.json", "name": ")" + longName + R"("}]})",
+         "level.json: /children/0/name: a name has at most 256 characters, got 4000"},
+        {"the name of a node above instances",
+         R"({"name": "L", "children": [{"name": ")" + longName +
+             R"(", "children": [{"template": "templates/shelf.json"}, {"template": "templates/box.json"}]}]})",
+         "level.json: /children/0/name: a name has at most 256 characters, got 4000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> errors;
+        EXPECT_FALSE(library->LoadText("level.json", c.level, false, errors));
+        EXPECT_EQ(errors, std::vector<std::string>{c.expected});
+    }
+}
+
+TEST_F(TemplateInstancerTest, AHugeOverrideKeyIsQuotedShortInEveryMessage) {
+    std::string fields;
+    for (int i = 0; i < 60; ++i) {
+        fields += std::string(i ? ", " : "") + "\"bad" + std::to_string(i) + "\": 1";
+    }
+    const std::string level = R"({"template": "templates/box.json", "overrides": {"": {"Crate#)" +
+                              std::string(100000, '0') + R"(": {)" + fields + "}}}}";
+    std::vector<std::string> errors;
+    EXPECT_FALSE(library->LoadText("level.json", level, false, errors));
+    ASSERT_EQ(errors.size(), JsonBounds::kMaxProblemsPerFile + 1);
+    EXPECT_NE(errors[0].find("/bad0: component Crate has no field 'bad0'"), std::string::npos) << errors[0];
+    EXPECT_EQ(errors.back(), "level.json: /: … and 10 more problems");
+    for (const std::string& line : errors) {
+        EXPECT_LT(line.size(), 400u) << line.substr(0, 400);
+    }
+}
+
+TEST_F(TemplateInstancerTest, APlainDocumentHasTheSameNodeBudget) {
+    std::string children;
+    for (size_t i = 0; i <= TemplateInstancer::kMaxNodes; ++i) {
+        children += i ? ",{}" : "{}";
+    }
+    std::vector<std::string> errors;
+    EXPECT_FALSE(
+        library->LoadText("level.json", R"({"name": "L", "children": [)" + children + "]}", false, errors));
+    EXPECT_EQ(errors, std::vector<std::string>{
+                          "level.json: /children/99999: the document has more than 100000 nodes"});
 }
 
 }  // namespace

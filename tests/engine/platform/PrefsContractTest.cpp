@@ -4,6 +4,7 @@
 #include <limits>
 #include <memory>
 
+#include "engine/platform/FilePrefs.h"
 #include "engine/platform/MemoryPrefs.h"
 #include "engine/platform/SqlitePrefs.h"
 #include "support/TempDir.h"
@@ -18,6 +19,8 @@ protected:
     std::unique_ptr<Prefs> Make() {
         if constexpr (std::is_same_v<T, SqlitePrefs>) {
             return std::make_unique<SqlitePrefs>(dir_ / "prefs.sqlite");
+        } else if constexpr (std::is_same_v<T, FilePrefs>) {
+            return std::make_unique<FilePrefs>(dir_ / "prefs.bin");
         } else {
             return std::make_unique<T>();
         }
@@ -26,7 +29,7 @@ protected:
     test::TempDir dir_;
 };
 
-using PrefsTypes = testing::Types<MemoryPrefs, SqlitePrefs>;
+using PrefsTypes = testing::Types<MemoryPrefs, SqlitePrefs, FilePrefs>;
 TYPED_TEST_SUITE(PrefsContractTest, PrefsTypes);
 
 TYPED_TEST(PrefsContractTest, EmptyStoreReadsTheCallersDefault) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "game/core/Data.h"
+
 namespace game {
 namespace {
 
@@ -16,6 +18,7 @@ LevelRules::Platform Plain(const std::string& name, int32_t capacity, std::vecto
     p.name = name;
     p.maxVolume = capacity;
     p.neighbours = std::move(neighbours);
+    p.radis = 1.0f;
     return p;
 }
 
@@ -54,10 +57,14 @@ TEST(RulesPredictorTest, GateResultsWrapAsThe32BitGameComputesThem) {
         {10, MultipleType::Add, -20, 0},            // a negative size empties the crowd
         {10, MultipleType::Sub, -5, 15},            // taking away a negative number adds
         {65536, MultipleType::Multiply, 65536, 0},  // 2^32 wraps to 0
-        // 2^30 x 2 wraps to INT_MIN: the kill count crowd - INT_MIN wraps negative, so nobody dies.
-        {1 << 30, MultipleType::Multiply, 2, 1 << 30},
-        {1, MultipleType::Add, INT_MAX, 1},  // 1 + INT_MAX wraps negative the same way
+        // 2^30 x 2 wraps to INT_MIN, a result below nobody: the crowd is emptied.
+        {1 << 30, MultipleType::Multiply, 2, 0},
+        {1, MultipleType::Add, INT_MAX, 0},  // 1 + INT_MAX wraps negative the same way
         {3, MultipleType::Multiply, -1, 0},
+        // Past the crowd limit: the limit.
+        {Data::CROWD_LIMIT, MultipleType::Multiply, 2, Data::CROWD_LIMIT},
+        {Data::CROWD_LIMIT - 1, MultipleType::Add, 1, Data::CROWD_LIMIT},
+        {Data::CROWD_LIMIT, MultipleType::Add, 1, Data::CROWD_LIMIT},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(RulesPredictor::CrowdAfterGate(c.crowd, {c.type, c.value}), c.expected)
@@ -103,8 +110,7 @@ TEST(RulesPredictorTest, LandingsFollowTheClashAndTheCapacityRules) {
         {"empty group, some crowd", 5, {}, 0, 20, Result::Pass, Loss::None, 5, true},
     };
     for (const Case& c : cases) {
-        LevelRules::Platform test;
-        test.maxVolume = c.capacity;
+        LevelRules::Platform test = Plain("", c.capacity, {});
         test.gate = c.gate;
         test.hasEnemyGroup = c.enemies.has_value();
         test.enemies = c.enemies.value_or(0);
@@ -160,6 +166,9 @@ TEST(RulesPredictorTest, BranchesSinkTheNeighboursLeftBehindAndDiamondsPayOnce) 
     LevelRules::Platform boss = Plain("Boss", 0, {});
     boss.isBoss = true;
     rules.platforms.push_back(boss);
+    rules.platforms[1].position = {-4, 0, 8};
+    rules.platforms[2].position = {4, 0, 8};
+    rules.platforms[3].position = {0, 0, 16};
     rules.start = 0;
     rules.startCrowd = 10;
     rules.bossHp = 3.0f;
@@ -182,6 +191,16 @@ TEST(RulesPredictorTest, BranchesSinkTheNeighboursLeftBehindAndDiamondsPayOnce) 
     EXPECT_EQ(stuck.result, Result::None);
     EXPECT_EQ(stuck.landings.size(), 2u);
     EXPECT_TRUE(stuck.landings.back().released);
+
+    // B grown so wide, seen from Start, that its window covers all of A's: no heading selects A.
+    rules.platforms[2].position = {-3, 0, 9};
+    rules.platforms[2].radis = 4.0f;
+    EXPECT_FALSE(rules.CanAim(0, 0));
+    EXPECT_TRUE(rules.CanAim(0, 1));
+    const RulesPredictor::Prediction covered = RulesPredictor(rules).Predict({0, 1});
+    EXPECT_EQ(covered.result, Result::None);
+    EXPECT_NE(covered.problem.find("no heading on platform 'Start' selects neighbour 0"), std::string::npos)
+        << covered.problem;
 }
 
 TEST(RulesPredictorTest, ThePinMeterAddsTheChosenZonesBonusOnTheJumpOverItsTrigger) {
