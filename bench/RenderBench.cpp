@@ -81,10 +81,20 @@ void BM_DrawnFrame(benchmark::State& state) {
     const int soldiers = static_cast<int>(state.range(0));
     const int width = static_cast<int>(state.range(1));
     const int height = static_cast<int>(state.range(2));
+    const bool smooth = state.range(4) != 0;
+    const bool shadows = state.range(5) != 0;
     RenderScene world(soldiers);
+    if (!shadows) {
+        std::vector<th::SkinnedMeshRenderer*> figures;
+        world.scene->FindAll<th::SkinnedMeshRenderer>(figures, false);
+        for (th::SkinnedMeshRenderer* figure : figures) {
+            figure->castShadows = false;
+        }
+    }
     th::Screen::SetSize(width, height);
     th::GlRenderer renderer("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                            static_cast<int>(state.range(3)));
+                            static_cast<int>(state.range(3)), smooth,
+                            "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf");
     for (int i = 0; i < 5; ++i) {  // warm-up: targets, buffers and label strings reach their size
         renderer.Render(*world.scene);
     }
@@ -111,20 +121,25 @@ void BM_DrawnFrame(benchmark::State& state) {
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["scene_px"] = stats.sceneSize.x * 10000.0 + stats.sceneSize.y;
     state.counters["samples"] = stats.samples;
+    state.counters["smoothed"] = stats.smoothed ? 1 : 0;
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }
 
 BENCHMARK(BM_DrawnFrame)
-    ->ArgNames({"soldiers", "w", "h", "samples"})
-    ->Args({10, 450, 800, 4})
-    ->Args({100, 450, 800, 4})
-    ->Args({300, 450, 800, 4})
-    ->Args({1000, 450, 800, 4})
-    ->Args({300, 1080, 2340, 4})
-    ->Args({10, 450, 800, 1})
-    ->Args({300, 450, 800, 1})
-    ->Args({300, 1080, 2340, 1})
+    // What a software rasteriser plays with: no multisampling, the edge-smoothing pass, shadows.
+    ->ArgNames({"soldiers", "w", "h", "samples", "smooth", "shadows"})
+    ->Args({10, 450, 800, 1, 1, 1})
+    ->Args({100, 450, 800, 1, 1, 1})
+    ->Args({300, 450, 800, 1, 1, 1})
+    ->Args({1000, 450, 800, 1, 1, 1})
+    ->Args({300, 1080, 2340, 1, 1, 1})
+    // What each finish costs, and the multisampled picture of a GPU.
+    ->Args({300, 450, 800, 1, 0, 1})
+    ->Args({300, 450, 800, 1, 1, 0})
+    ->Args({300, 450, 800, 1, 0, 0})
+    ->Args({1000, 450, 800, 1, 0, 0})
+    ->Args({300, 450, 800, 4, 0, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->MinTime(2.0);

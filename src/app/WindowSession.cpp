@@ -15,6 +15,7 @@
 namespace app {
 namespace {
 constexpr const char* kFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kDisplayFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 }  // namespace
 
 bool ParseWindowSize(const std::string& text, glm::ivec2& size) {
@@ -71,7 +72,8 @@ bool WindowSession::Open(const Options& options, std::ostream& err) {
     if (!vsync_) {
         th::Log::Warning(std::string("no vsync: ") + SDL_GetError());
     }
-    renderer_ = std::make_unique<th::GlRenderer>(kFontPath);
+    renderer_ =
+        std::make_unique<th::GlRenderer>(kFontPath, th::GlRenderer::kChooseSamples, true, kDisplayFontPath);
     input_ = std::make_unique<th::SdlInputSource>(window_);
     SDL_Window* window = window_;
     capture_ = std::make_unique<th::GlScreenCapture>(*renderer_, [window](int w, int h) {

@@ -18,6 +18,7 @@
 #include "game/encounters/DieEffect.h"
 #include "game/encounters/EnemyGroup.h"
 #include "game/encounters/FightSystem.h"
+#include "game/encounters/HitFlash.h"
 #include "game/encounters/MultipleAddByUI.h"
 #include "game/encounters/MultipleArea.h"
 #include "game/encounters/MultipleUI.h"
@@ -76,6 +77,7 @@ void RegisterGameComponents(th::ComponentRegistry& registry) {
     registry.Register<BossHealthBar>("BossHealthBar");
     registry.Register<CoverPanel>("CoverPanel");
     registry.Register<EffectSet>("EffectSet");
+    registry.Register<HitFlash>("HitFlash");
     registry.Register<VibratorBtnUI>("VibratorBtnUI");
     registry.Register<AnimatorContrl>("AnimatorContrl");
     registry.Register<People>("People");

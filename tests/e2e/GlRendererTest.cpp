@@ -1,7 +1,9 @@
 #include "engine/render/GlRenderer.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
@@ -17,6 +19,7 @@
 #include "engine/render/Screen.h"
 #include "engine/render/SkinnedMeshRenderer.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -134,6 +137,21 @@ TEST_F(GlRendererTest, DrawCallsStayTheSameFromTenToThreeHundredSoldiers) {
     }
 }
 
+TEST_F(GlRendererTest, FiguresWhollyOutsideTheViewAreNotDrawn) {
+    AddSoldier({0, 0, 0});
+    renderer_->Render(scene_);
+    const size_t inView = renderer_->LastStats().instances;
+    // Far to a side, behind the camera, and just off the edge with an arm still showing.
+    AddSoldier({60, 0, 0});
+    AddSoldier({0, 0, -20});
+    renderer_->Render(scene_);
+    EXPECT_EQ(renderer_->LastStats().instances, inView);
+    const glm::vec3 edge = camera_->ScreenToWorldPoint({-4.0f, 150.0f, 8.5f});
+    AddSoldier({edge.x, 0, edge.z});
+    renderer_->Render(scene_);
+    EXPECT_EQ(renderer_->LastStats().instances, inView + 2) << "a figure at the edge and its shadow";
+}
+
 TEST_F(GlRendererTest, TextsOutsideACanvasBecomeLabelsAtTheirNodesAndInTheirColour) {
     Node* world = scene_.CreateNode("Load");
     world->GetTransform().SetPosition({1, 1, 0});
@@ -179,16 +197,21 @@ TEST_F(GlRendererTest, TextsOutsideACanvasBecomeLabelsAtTheirNodesAndInTheirColo
 TEST_F(GlRendererTest, EveryPathFromTheViewToTheFrameKeepsThePicture) {
     // Full size without multisampling draws straight into the frame; multisampled views are resolved;
     // a screen above the pixel budget draws its view smaller and stretches it.
+    // Without multisampling the view may go through the smoothing pass straight into the window; a
+    // capture then composes the same frame offscreen.
     camera_->backgroundColor = Color{0.0f, 1.0f, 0.0f, 1.0f};
     const struct {
         int samples, w, h;
-    } table[] = {{1, 200, 300}, {4, 200, 300}, {1, 1080, 2340}, {4, 1080, 2340}};
+        bool smooth;
+    } table[] = {{1, 200, 300, false}, {4, 200, 300, false}, {1, 1080, 2340, false}, {4, 1080, 2340, false},
+                 {1, 200, 300, true},  {4, 200, 300, true},  {1, 1080, 2340, true}};
     for (const auto& row : table) {
         renderer_.reset();
-        renderer_ = std::make_unique<GlRenderer>(kFont, row.samples);
+        renderer_ = std::make_unique<GlRenderer>(kFont, row.samples, row.smooth);
         Screen::SetSize(row.w, row.h);
         renderer_->Render(scene_);
         const GlRenderer::Stats& stats = renderer_->LastStats();
+        EXPECT_EQ(stats.smoothed, row.smooth && stats.samples == 1) << row.samples << " " << row.w;
         const float scale = GlRenderer::RenderScale(row.w, row.h);
         GLint most = 1;
         glGetIntegerv(GL_MAX_SAMPLES, &most);
@@ -226,6 +249,121 @@ TEST_F(GlRendererTest, AHighlightOutlinesItsTargetOnlyWhileOn) {
     EXPECT_GT(magenta(), 100);
     highlight->SetOn(false);
     EXPECT_EQ(magenta(), 0);
+}
+
+/// Luma of a pixel, 0..255.
+int Luma(const glm::ivec4& p) {
+    return (299 * p.x + 587 * p.y + 114 * p.z) / 1000;
+}
+
+TEST_F(GlRendererTest, SmoothingChangesOnlyPixelsAtEdges) {
+    // A light tilted box on a dark background: its outline has stair steps to soften.
+    camera_->backgroundColor = Color{0.05f, 0.05f, 0.1f, 1.0f};
+    Node* box = AddShape("cube", {0, 0, 0}, {3, 1, 2});
+    box->GetTransform().SetRotation(glm::quat(glm::radians(glm::vec3(0, 27, 0))));
+    box->GetComponent<MeshRenderer>()->material.color = Color{1, 0.9f, 0.6f, 1};
+    auto picture = [&](bool smooth) {
+        renderer_ = std::make_unique<GlRenderer>(kFont, 1, smooth);
+        renderer_->Render(scene_);
+        EXPECT_EQ(renderer_->LastStats().smoothed, smooth);
+        return renderer_->ReadPixels();
+    };
+    const std::vector<unsigned char> sharp = picture(false);
+    const std::vector<unsigned char> smooth = picture(true);
+    ASSERT_EQ(sharp.size(), smooth.size());
+    const int w = renderer_->Width(), h = renderer_->Height();
+    auto edgeNear = [&](int x, int y) {
+        // A strong brightness step in the sharp picture within two pixels.
+        for (int dy = -2; dy <= 2; ++dy) {
+            for (int dx = -2; dx <= 2; ++dx) {
+                const int ax = std::clamp(x + dx, 0, w - 1), ay = std::clamp(y + dy, 0, h - 1);
+                const int bx = std::clamp(ax + 1, 0, w - 1), by = std::clamp(ay + 1, 0, h - 1);
+                const int here = Luma(Pixel(sharp, ax, ay));
+                if (std::abs(here - Luma(Pixel(sharp, bx, ay))) > 25 ||
+                    std::abs(here - Luma(Pixel(sharp, ax, by))) > 25) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    int changed = 0, changedAwayFromEdges = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const glm::ivec4 a = Pixel(sharp, x, y), b = Pixel(smooth, x, y);
+            if (std::abs(a.x - b.x) + std::abs(a.y - b.y) + std::abs(a.z - b.z) > 12) {
+                ++changed;
+                changedAwayFromEdges += !edgeNear(x, y);
+            }
+        }
+    }
+    EXPECT_GT(changed, 40) << "the box's stair steps are blended";
+    EXPECT_EQ(changedAwayFromEdges, 0) << "flat colour is left as it was";
+}
+
+TEST_F(GlRendererTest, EveryFigureCastsASoftShadowAtItsFeetUnlessItCastsNone) {
+    Node* ground = AddShape("cube", {0, -0.5f, 0}, {8, 1, 8});
+    ground->GetComponent<MeshRenderer>()->material.color = Color{0.9f, 0.9f, 0.9f, 1};
+    Node* soldier = AddSoldier({0, 0, 0});
+    soldier->GetTransform().SetLocalScale(glm::vec3(3.0f));
+    auto shade = [&] {
+        renderer_->Render(scene_);
+        const std::vector<unsigned char> rgba = renderer_->ReadPixels();
+        // The ground just in front of the feet (the figure hides what lies behind them), and far off.
+        const glm::vec3 feet = camera_->WorldToScreenPoint({0, 0, -0.3f});
+        const glm::vec3 away = camera_->WorldToScreenPoint({3, 0, 2});
+        auto luma = [&](glm::vec3 at) {
+            return Luma(
+                Pixel(rgba, static_cast<int>(at.x), renderer_->Height() - 1 - static_cast<int>(at.y)));
+        };
+        return std::pair<int, int>{luma(feet), luma(away)};
+    };
+    const auto [withFeet, withAway] = shade();
+    soldier->GetComponent<SkinnedMeshRenderer>()->castShadows = false;
+    const auto [withoutFeet, withoutAway] = shade();
+    EXPECT_LT(withFeet, withoutFeet - 30) << "darker under the figure";
+    EXPECT_EQ(withAway, withoutAway) << "the rest of the ground is untouched";
+}
+
+TEST_F(GlRendererTest, AWorldLabelUnderAnOpaqueBackingIsNotDrawn) {
+    Node* world = scene_.CreateNode("Load");
+    world->GetTransform().SetPosition({0, 1, 0});
+    Text* load = world->AddComponent<Text>();
+    load->text = "7/10";
+    load->fontSize = 60;
+    load->color = Color{1, 0, 0, 1};
+    Node* canvasNode = scene_.CreateNode("Canvas");
+    canvasNode->AddComponent<RectTransform>();
+    canvasNode->AddComponent<Canvas>();
+    Node* panel = scene_.CreateNode("Panel", canvasNode);
+    auto* rect = panel->AddComponent<RectTransform>();
+    rect->anchorMin = {0, 0};
+    rect->anchorMax = {1, 1};
+    Image* backing = panel->AddComponent<Image>();
+    auto red = [&] {
+        renderer_->Render(scene_);
+        const std::vector<unsigned char> rgba = renderer_->ReadPixels();
+        int count = 0;
+        for (int y = 0; y < renderer_->Height(); ++y) {
+            for (int x = 0; x < renderer_->Width(); ++x) {
+                const glm::ivec4 p = Pixel(rgba, x, y);
+                count += p.x > 100 && p.x > p.z + 40 && p.y < 60;
+            }
+        }
+        return count;
+    };
+    const struct {
+        float alpha;
+        bool seen;
+    } table[] = {{0.2f, true}, {0.49f, true}, {0.5f, false}, {1.0f, false}};
+    for (const auto& row : table) {
+        backing->color = Color{0.1f, 0.1f, 0.6f, row.alpha};
+        if (row.seen) {
+            EXPECT_GT(red(), 20) << "backing alpha " << row.alpha;
+        } else {
+            EXPECT_EQ(red(), 0) << "backing alpha " << row.alpha;
+        }
+    }
 }
 
 }  // namespace

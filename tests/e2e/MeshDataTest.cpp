@@ -87,9 +87,12 @@ TEST(MeshDataTest, DrawnShapesAreClosedOutwardAndAsLargeAsDocumented) {
 }
 
 TEST(MeshDataTest, FiguresAreLowPolyPeopleWhosePartsAreNamed) {
-    for (const auto style : {FigureMesh::Style::Soldier, FigureMesh::Style::Boss}) {
+    for (const auto style :
+         {FigureMesh::Style::Soldier, FigureMesh::Style::Boss, FigureMesh::Style::SoldierFar}) {
         const MeshData m = FigureMesh::Build(style);
-        const std::string name = style == FigureMesh::Style::Soldier ? "soldier" : "boss";
+        const std::string name = style == FigureMesh::Style::Soldier ? "soldier"
+                                 : style == FigureMesh::Style::Boss  ? "boss"
+                                                                     : "far soldier";
         ExpectWellFormed(m, name);
         // Standing on y = 0, about as tall as the soldier's collider (0.66 m), horns aside.
         EXPECT_NEAR(m.BoundsMin().y, 0.0f, 1e-4f) << name;
@@ -113,6 +116,7 @@ TEST(MeshDataTest, FiguresAreLowPolyPeopleWhosePartsAreNamed) {
         }
     }
     EXPECT_LE(FigureMesh::Build(FigureMesh::Style::Soldier).TriangleCount(), 200u);
+    EXPECT_LE(FigureMesh::Build(FigureMesh::Style::SoldierFar).TriangleCount(), 80u);
 }
 
 }  // namespace

@@ -526,7 +526,7 @@ TEST_F(PlayTest, ATutorialAndLevelOneWonByMouseAreSavedAndShownAfterARelaunch) {
         0.08)
         << "the page's title";
     EXPECT_GT(
-        page.Share(0.4, 0.72, 0.6, 0.78, [](int r, int g, int b) { return r > 200 && g > 140 && b < 90; }),
+        page.Share(0.3, 0.655, 0.7, 0.735, [](int r, int g, int b) { return r > 200 && g > 140 && b < 90; }),
         0.6)
         << "the yellow NEXT button";
 

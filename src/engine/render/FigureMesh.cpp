@@ -143,7 +143,37 @@ const glm::vec4 kHorn{0.96f, 0.92f, 0.8f, 1.0f};
 
 }  // namespace
 
+namespace {
+
+MeshData BuildFar() {
+    MeshData m;
+    Builder b(m);
+    for (int side = 0; side < 2; ++side) {
+        const float x = side == 0 ? -0.058f : 0.058f;
+        b.Use(side == 0 ? FigureMesh::kLeftLeg : FigureMesh::kRightLeg, kTeamDark);
+        b.Box({x - 0.045f, 0.0f, -0.047f}, {x + 0.045f, FigureMesh::kHipHeight + 0.01f, 0.055f}, true);
+    }
+    b.Use(FigureMesh::kTorso, kTeam);
+    b.Prism(4, 0.23f, {0.15f, 0.1f}, 0.5f, {0.175f, 0.11f});
+    b.Use(FigureMesh::kHead, kSkin);
+    b.Dome({0, 0.6f, 0}, glm::vec3(0.09f), 3, 5, 0.0f, glm::pi<float>());
+    b.Use(FigureMesh::kHead, kTeamDark);
+    b.Dome({0, 0.615f, 0}, glm::vec3(0.1f, 0.085f, 0.1f), 1, 5, 0.0f, glm::half_pi<float>() * 0.75f);
+    for (int side = 0; side < 2; ++side) {
+        const float x = side == 0 ? -0.15f : 0.15f;
+        b.Use(side == 0 ? FigureMesh::kLeftArm : FigureMesh::kRightArm, kTeam);
+        b.Box({x - 0.032f, FigureMesh::kShoulderHeight - 0.2f, -0.032f},
+              {x + 0.032f, FigureMesh::kShoulderHeight + 0.01f, 0.032f}, true);
+    }
+    return m;
+}
+
+}  // namespace
+
 MeshData FigureMesh::Build(Style style) {
+    if (style == Style::SoldierFar) {
+        return BuildFar();
+    }
     // Small on screen (a soldier is some 20 pixels tall on a phone): few facets, shaded by part colour.
     MeshData m;
     Builder b(m);

@@ -18,6 +18,9 @@ public:
     enum class Style {
         Soldier,  ///< helmet and boots; at most 200 triangles
         Boss,     ///< broad shoulders, shoulder plates and horns
+        /// The soldier as drawn a few pixels tall: the same parts, pivots and colours, without boots,
+        /// in fewer facets; at most 80 triangles.
+        SoldierFar,
     };
     static constexpr int kLeftLeg = 0, kRightLeg = 1, kTorso = 2, kHead = 3, kLeftArm = 4, kRightArm = 5;
     static constexpr float kHipHeight = 0.25f;

@@ -10,7 +10,9 @@
 
 namespace th {
 
-GlRenderer::GlRenderer(const std::string& fontPath, int samples) : ui_(fontPath) {
+GlRenderer::GlRenderer(const std::string& fontPath, int samples, bool smoothEdges,
+                       const std::string& displayFontPath)
+    : ui_(fontPath, displayFontPath.empty() ? fontPath : displayFontPath), smoothEdges_(smoothEdges) {
     if (samples == kChooseSamples) {
         samples = SoftwareRasteriser() ? 1 : 4;
     }
@@ -50,7 +52,11 @@ float GlRenderer::RenderScale(int width, int height) {
 void GlRenderer::DeleteTarget(Target& t) {
     if (t.framebuffer != 0) {
         glDeleteFramebuffers(1, &t.framebuffer);
-        glDeleteRenderbuffers(1, &t.colour);
+        if (t.texture) {
+            glDeleteTextures(1, &t.colour);
+        } else {
+            glDeleteRenderbuffers(1, &t.colour);
+        }
         if (t.depth != 0) {
             glDeleteRenderbuffers(1, &t.depth);
         }
@@ -58,14 +64,28 @@ void GlRenderer::DeleteTarget(Target& t) {
     t = {};
 }
 
-bool GlRenderer::MakeTarget(Target& t, int width, int height, int samples, bool depth) {
+bool GlRenderer::MakeTarget(Target& t, int width, int height, int samples, bool depth, bool texture) {
     DeleteTarget(t);
     glGenFramebuffers(1, &t.framebuffer);
-    glGenRenderbuffers(1, &t.colour);
-    glBindRenderbuffer(GL_RENDERBUFFER, t.colour);
-    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colour);
+    t.texture = texture;
+    if (texture) {
+        samples = 1;
+        glGenTextures(1, &t.colour);
+        glBindTexture(GL_TEXTURE_2D, t.colour);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.colour, 0);
+    } else {
+        glGenRenderbuffers(1, &t.colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.colour);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples > 1 ? samples : 0, GL_RGBA8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.colour);
+    }
     if (depth) {
         glGenRenderbuffers(1, &t.depth);
         glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
@@ -102,15 +122,17 @@ bool GlRenderer::EnsureTargets(int width, int height) {
     const float scale = RenderScale(width, height);
     const int sw = std::max(1, static_cast<int>(std::lround(static_cast<float>(width) * scale)));
     const int sh = std::max(1, static_cast<int>(std::lround(static_cast<float>(height) * scale)));
-    // Multisampling is a nicety: a context that refuses it draws without.
-    bool ok = MakeTarget(scenePicture_, sw, sh, wantedSamples_, true) ||
-              (wantedSamples_ > 1 && MakeTarget(scenePicture_, sw, sh, 1, true));
+    // Multisampling is a nicety: a context that refuses it draws without (and is smoothed instead).
+    bool ok = (wantedSamples_ > 1 && MakeTarget(scenePicture_, sw, sh, wantedSamples_, true)) ||
+              MakeTarget(scenePicture_, sw, sh, 1, true, smoothEdges_ && fxaa_.Valid());
+    smoothing_ = ok && scenePicture_.texture;
     const bool scaled = sw != width || sh != height;
     if (ok && scenePicture_.samples > 1 && scaled) {
         ok = MakeTarget(resolved_, sw, sh, 1, false);
     }
-    // A full-size view without multisampling is the frame itself: one copy less of every pixel.
-    if (ok && (scaled || scenePicture_.samples > 1)) {
+    // A full-size view drawn straight, without multisampling, is the frame itself: one copy less of
+    // every pixel.
+    if (ok && (scaled || scenePicture_.samples > 1 || smoothing_)) {
         ok = MakeTarget(picture_, width, height, 1, false);
     }
     if (!ok) {
@@ -148,8 +170,50 @@ void GlRenderer::Render(const Scene& scene) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
 
-    // The 3D view into the full-size picture: a multisampled one is resolved at its own size first
-    // (GL resolves only between equal sizes), a scaled one is stretched with filtering.
+    const std::span<const GlSceneRenderer::Label> labels =
+        camera ? scene_.Labels() : std::span<const GlSceneRenderer::Label>();
+    ui_.Prepare(scene, labels);
+    drawn_ = true;
+    if (smoothing_) {
+        // Smoothed and written with the UI straight into the window: no copy of the frame. The scene
+        // picture and the UI's layout stay, so a capture composes the same frame again offscreen.
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        Compose();
+        pictureStale_ = true;
+    } else {
+        CopyView();
+        glBindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer);
+        glViewport(0, 0, width, height);
+        ui_.Submit();
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    const GlSceneRenderer::Stats& sceneStats = scene_.LastStats();
+    stats_.drawCalls = (camera ? sceneStats.drawCalls : 0) + ui_.LastDrawCalls();
+    stats_.triangles = camera ? sceneStats.triangles : 0;
+    stats_.instances = camera ? sceneStats.instances : 0;
+    stats_.sceneSize = {s.width, s.height};
+    stats_.samples = s.samples;
+    stats_.smoothed = smoothing_;
+}
+
+void GlRenderer::Compose() {
+    glViewport(0, 0, width_, height_);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    fxaa_.Draw(scenePicture_.colour, scenePicture_.width, scenePicture_.height);
+    ui_.Submit();
+}
+
+void GlRenderer::CopyView() {
+    // A multisampled view is resolved at its own size first (GL resolves only between equal sizes), a
+    // scaled one is stretched with filtering.
+    const Target& s = scenePicture_;
+    const int width = width_, height = height_;
     if (frame_ != &s) {
         const bool scaled = s.width != width || s.height != height;
         GLuint source = s.framebuffer;
@@ -165,30 +229,17 @@ void GlRenderer::Render(const Scene& scene) {
         glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
                           scaled ? GL_LINEAR : GL_NEAREST);
     }
-
-    glBindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer);
-    glViewport(0, 0, width, height);
-    const std::span<const GlSceneRenderer::Label> labels =
-        camera ? scene_.Labels() : std::span<const GlSceneRenderer::Label>();
-    ui_.Draw(scene, labels);
-    drawn_ = true;
-
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, frame_->framebuffer);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-
-    const GlSceneRenderer::Stats& sceneStats = scene_.LastStats();
-    stats_.drawCalls = (camera ? sceneStats.drawCalls : 0) + ui_.LastDrawCalls();
-    stats_.triangles = camera ? sceneStats.triangles : 0;
-    stats_.instances = camera ? sceneStats.instances : 0;
-    stats_.sceneSize = {s.width, s.height};
-    stats_.samples = s.samples;
 }
 
-std::vector<unsigned char> GlRenderer::ReadPixels() const {
+std::vector<unsigned char> GlRenderer::ReadPixels() {
     if (!drawn_ || !frame_) {
         return {};
+    }
+    if (pictureStale_) {
+        glBindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer);
+        Compose();
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        pictureStale_ = false;
     }
     const size_t row = static_cast<size_t>(width_) * 4;
     std::vector<unsigned char> bottomUp(row * static_cast<size_t>(height_));

@@ -8,6 +8,7 @@
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
+#include "engine/render/GlFxaa.h"
 #include "engine/render/GlSceneRenderer.h"
 #include "engine/render/GlUiRenderer.h"
 
@@ -17,7 +18,8 @@ class Scene;
 
 /// Draws whole frames: the main camera's 3D view into an offscreen scene picture (multisampled where
 /// the context offers it, and at a reduced resolution on screens with many pixels), resolved into a
-/// picture of `Screen`'s size, then the UI at full resolution over it, then a copy to the window.
+/// picture of `Screen`'s size (through the edge-smoothing pass `GlFxaa` when the view is not
+/// multisampled), then the UI at full resolution over it, then a copy to the window.
 /// Keeping the picture offscreen means it can still be read after the window's buffers were swapped,
 /// so a capture asked for at any point of a frame gets the frame last drawn. Needs a current GLES 3
 /// context from construction to destruction. A steady frame allocates nothing.
@@ -30,6 +32,7 @@ public:
         size_t instances = 0;
         glm::ivec2 sceneSize{0};  ///< pixels the 3D view was drawn at
         int samples = 0;          ///< multisampling of the 3D view (1: none)
+        bool smoothed = false;    ///< the 3D view went through the edge-smoothing pass
     };
 
     /// Screens up to this many pixels draw the 3D view at full resolution; larger ones scale it down
@@ -40,9 +43,12 @@ public:
     /// rasteriser, where 4 samples cost a fifth of the frame budget at 300 soldiers.
     static constexpr int kChooseSamples = 0;
 
-    /// `fontPath`: the TrueType file for UI text. `samples`: the multisampling of the 3D view (clamped
-    /// to what the context offers; 1 for none), or `kChooseSamples`.
-    explicit GlRenderer(const std::string& fontPath, int samples = kChooseSamples);
+    /// `fontPath`: the TrueType file for UI text; `displayFontPath` the one for texts whose font is
+    /// "display" (titles; empty: `fontPath`). `samples`: the multisampling of the 3D view (clamped to
+    /// what the context offers; 1 for none), or `kChooseSamples`. `smoothEdges`: a 3D view without
+    /// multisampling goes through the edge-smoothing pass, so no edge shows stair steps.
+    explicit GlRenderer(const std::string& fontPath, int samples = kChooseSamples, bool smoothEdges = true,
+                        const std::string& displayFontPath = "");
     /// True when the current context draws on the CPU (Mesa's llvmpipe or softpipe, SwiftShader).
     static bool SoftwareRasteriser();
     ~GlRenderer();
@@ -60,7 +66,7 @@ public:
     /// The labels of the last frame (texts in the world, gate signs), far to near, in `Screen` pixels.
     std::span<const GlSceneRenderer::Label> Labels() const { return scene_.Labels(); }
     /// The last drawn frame as RGBA rows from the top; empty before the first frame.
-    std::vector<unsigned char> ReadPixels() const;
+    std::vector<unsigned char> ReadPixels();
 
     /// The fraction of the screen's width and height the 3D view is drawn at: 1 up to
     /// `kFullResolutionPixels`, less above, never below 0.25.
@@ -70,15 +76,25 @@ private:
     struct Target {
         GLuint framebuffer = 0, colour = 0, depth = 0;
         int width = 0, height = 0, samples = 0;
+        bool texture = false;  ///< `colour` is a texture (to be sampled), not a renderbuffer
     };
     /// (Re)creates the pictures when the screen size changed; false when GL refuses them.
     bool EnsureTargets(int width, int height);
-    bool MakeTarget(Target& target, int width, int height, int samples, bool depth);
+    /// `texture`: the colour is a sampled texture (single-sampled only).
+    bool MakeTarget(Target& target, int width, int height, int samples, bool depth, bool texture = false);
     static void DeleteTarget(Target& target);
+    /// The smoothed 3D view and the UI's last layout into the bound framebuffer (`Screen` sized).
+    void Compose();
+    /// The 3D view into the frame picture, resolved and stretched as needed (not smoothed).
+    void CopyView();
 
     GlSceneRenderer scene_;
     GlUiRenderer ui_;
+    GlFxaa fxaa_;
     int wantedSamples_ = 1;
+    bool smoothEdges_ = true;
+    bool smoothing_ = false;         ///< the current targets route the 3D view through `fxaa_`
+    bool pictureStale_ = false;      ///< the last frame went to the window only; `picture_` is older
     Target scenePicture_;            ///< the 3D view: scaled, multisampled, with depth and stencil
     Target resolved_;                ///< the 3D view resolved, when it is both scaled and multisampled
     Target picture_;                 ///< the whole frame, `Screen` sized, unless the 3D view is that already

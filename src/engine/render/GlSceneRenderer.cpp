@@ -12,6 +12,7 @@
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/FigureMesh.h"
+#include "engine/render/FigureMotion.h"
 #include "engine/render/Highlight.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
@@ -27,6 +28,10 @@ namespace {
 
 /// Light from above, a little from the camera's side of the level (the camera looks along +Z).
 const glm::vec3 kLightDirection = glm::normalize(glm::vec3(0.35f, 1.0f, -0.45f));
+/// A figure's height, metres, before its node's scale.
+constexpr float kFigureHeight = 0.66f;
+/// Soldiers drawn shorter than this many pixels use the low-detail figure.
+constexpr float kNearFigurePixels = 40.0f;
 /// Daylight from the sky, on surfaces by how much they face up.
 const glm::vec3 kSkyLight(0.16f, 0.18f, 0.22f);
 
@@ -68,7 +73,9 @@ GlSceneRenderer::GlSceneRenderer() {
     own(kBall, MeshData::Ball(), SceneShader::kSurface);
     own(kSoldier, FigureMesh::Build(FigureMesh::Style::Soldier), SceneShader::kSurface);
     own(kBoss, FigureMesh::Build(FigureMesh::Style::Boss), SceneShader::kSurface);
-    meshes_[kRipple] = meshes_[kArrow] = meshes_[kPlane];
+    own(kSoldierFar, FigureMesh::Build(FigureMesh::Style::SoldierFar), SceneShader::kSurface);
+    meshes_[kRipple] = meshes_[kArrow] = meshes_[kShadow] = meshes_[kPlane];
+    patterns_[kShadow] = SceneShader::kShadow;
     patterns_[kRipple] = SceneShader::kRipple;
     patterns_[kArrow] = SceneShader::kArrow;
     glGenBuffers(1, &instanceBuffer_);
@@ -100,6 +107,11 @@ void GlSceneRenderer::Draw(const Scene& scene, const Camera& camera) {
     }
     eye_ = camera.GetTransform().Position();
     camera_ = &camera;
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    pixelsPerMetre_ = 0.5f * static_cast<float>(viewport[3]) * camera.ProjectionMatrix()[1][1];
+    viewProjection_ = camera.ProjectionMatrix() * camera.ViewMatrix();
+    cullScale_ = {std::abs(camera.ProjectionMatrix()[0][0]), std::abs(camera.ProjectionMatrix()[1][1])};
     time_ = static_cast<float>(std::fmod(scene.GetTime().Now(), 3600.0));
     Collect(scene);
     camera_ = nullptr;
@@ -118,8 +130,6 @@ void GlSceneRenderer::Draw(const Scene& scene, const Camera& camera) {
     Copy4(frame.fogColor, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b,
           settings.fog ? static_cast<float>(settings.fogMode) + 1.0f : 0.0f);
     Copy4(frame.fogParams, settings.fogStart, settings.fogEnd, settings.fogDensity, 0.0f);
-    GLint viewport[4] = {0, 0, 1, 1};
-    glGetIntegerv(GL_VIEWPORT, viewport);
     Copy4(frame.viewport, static_cast<float>(viewport[2]), static_cast<float>(viewport[3]),
           // At least 2.5 pixels: a thinner line is lost on a small window.
           std::max(2.5f, outlineWidth_ * static_cast<float>(viewport[3]) / 1334.0f), 0.0f);
@@ -139,6 +149,17 @@ void GlSceneRenderer::Draw(const Scene& scene, const Camera& camera) {
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
+    if (!shadows_.empty()) {
+        // Each pixel darkened once however many shadows overlap there: a packed crowd casts one even
+        // shade, not a blotch per soldier. The outline below marks 1 and draws where the stencil is
+        // not 1, so the 2s left here need no clearing.
+        glEnable(GL_STENCIL_TEST);
+        glStencilMask(0xFF);
+        glStencilFunc(GL_NOTEQUAL, 2, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+        DrawBatches(kShadows, 0);
+        glDisable(GL_STENCIL_TEST);
+    }
     DrawBatches(kBlended, 0);
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
@@ -171,6 +192,7 @@ void GlSceneRenderer::Collect(const Scene& scene) {
     for (auto& list : opaque_) {
         list.clear();
     }
+    shadows_.clear();
     blended_.clear();
     outlined_.clear();
     order_ = 0;
@@ -246,10 +268,8 @@ GlInstance GlSceneRenderer::Instance(const Renderer& renderer, const std::string
     const Color& e = renderer.material.emission;
     instance.emission = {e.r, e.g, e.b, 0.0f};
     if (!MeshRenderer::IsBuiltinMesh(name)) {
-        AnimPose pose;
-        if (const Animator* animator = renderer.GetComponent<Animator>()) {
-            pose = animator->CurrentPose();
-        }
+        const AnimPose pose = FigureMotion::Pose(renderer.GetComponent<Animator>(),
+                                                 glm::vec3(instance.model[3]), time_, renderer.drawnMotion);
         // Legs and arms swing forward (+Z) for positive angles: a turn about +X takes -Y towards -Z,
         // hence their sign; the torso pitches as given.
         auto turn = [](float degrees) {
@@ -270,13 +290,54 @@ void GlSceneRenderer::AddRenderer(const Renderer& renderer, const std::string& n
     if (renderer.material.shader == "particle") {
         return;
     }
-    const int kind = Kind(renderer, name);
+    int kind = Kind(renderer, name);
     GlInstance instance = Instance(renderer, name);
+    // A crowd may stand far beyond the view's edges: a figure wholly outside it, shadow included, is
+    // not drawn (the other shapes are few).
+    if ((kind == kSoldier || kind == kBoss) && !FigureInView(instance.model)) {
+        return;
+    }
+    if (kind == kSoldier) {
+        // A soldier under 40 pixels tall shows no more detail than the low one has, at half the cost.
+        const glm::vec3 centre(instance.model[3]);
+        const float height = kFigureHeight * glm::length(glm::vec3(instance.model[1]));
+        if (height * pixelsPerMetre_ < kNearFigurePixels * std::max(glm::length(centre - eye_), 1e-3f)) {
+            kind = kSoldierFar;
+        }
+    }
     // The gem turns slowly about its own axis, so its facets flash as it waits.
     if (kind == kGem) {
         instance.model = glm::rotate(instance.model, time_ * 1.5f, glm::vec3(0, 1, 0));
     }
     Push(kind, instance);
+    if ((kind == kSoldier || kind == kSoldierFar || kind == kBoss) && renderer.castShadows) {
+        AddShadow(instance);
+    }
+}
+
+bool GlSceneRenderer::FigureInView(const glm::mat4& model) const {
+    // A sphere around the figure's middle wide enough for its arms, its pose and its shadow.
+    const glm::vec3 up(model[1]);
+    const glm::vec3 centre = glm::vec3(model[3]) + up * (0.5f * kFigureHeight);
+    const float radius = 0.75f * kFigureHeight * glm::length(up);
+    const glm::vec4 clip = viewProjection_ * glm::vec4(centre, 1.0f);
+    return clip.w > -radius && std::abs(clip.x) <= clip.w + radius * cullScale_.x &&
+           std::abs(clip.y) <= clip.w + radius * cullScale_.y;
+}
+
+void GlSceneRenderer::AddShadow(const GlInstance& figure) {
+    // A soft dark disc flat under the feet, as wide as the figure's shoulders, a little above the
+    // surface so it never flickers into it; it shrinks and fades as the figure leaves the ground.
+    const glm::vec3 feet(figure.model[3]);
+    const float width = glm::length(glm::vec3(figure.model[0]));
+    const float lift = std::max(0.0f, figure.pose2.z);
+    const float fade = std::clamp(1.0f - lift * 4.0f, 0.3f, 1.0f);
+    const float radius = 0.46f * width * (0.7f + 0.3f * fade);
+    GlInstance shadow;
+    shadow.model = glm::scale(glm::translate(glm::mat4(1.0f), feet + glm::vec3(0.0f, 0.015f * width, 0.0f)),
+                              glm::vec3(radius, 1.0f, radius));
+    shadow.color = {0.02f, 0.05f, 0.1f, 0.42f * fade * figure.color.w};
+    shadows_.push_back(shadow);
 }
 
 void GlSceneRenderer::Push(int mesh, const GlInstance& instance) {
@@ -369,6 +430,10 @@ void GlSceneRenderer::BuildBatches() {
             staging_.insert(staging_.end(), list.begin(), list.end());
         }
     }
+    if (!shadows_.empty()) {
+        batches_.push_back({kShadow, kShadows, staging_.size(), shadows_.size()});
+        staging_.insert(staging_.end(), shadows_.begin(), shadows_.end());
+    }
     std::sort(blended_.begin(), blended_.end(), [](const Item& a, const Item& b) {
         return a.depth != b.depth ? a.depth > b.depth : a.order < b.order;
     });
@@ -428,7 +493,8 @@ void GlSceneRenderer::DrawBatches(Pass pass, int mode) {
             glUniform1i(modeUniforms_[static_cast<size_t>(pattern)], mode);
         }
         // The figures and the gem are closed and wound outwards: their back faces need no drawing.
-        const bool closed = batch.mesh == kSoldier || batch.mesh == kBoss || batch.mesh == kGem;
+        const bool closed =
+            batch.mesh == kSoldier || batch.mesh == kSoldierFar || batch.mesh == kBoss || batch.mesh == kGem;
         if (closed && pass != kMask && pass != kOutline) {
             glEnable(GL_CULL_FACE);
         } else {

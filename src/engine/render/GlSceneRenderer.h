@@ -13,6 +13,7 @@
 #include "engine/core/Color.h"
 #include "engine/render/GlMesh.h"
 #include "engine/render/GlProgram.h"
+#include "engine/render/SceneShader.h"
 #include "engine/ui/RichText.h"
 
 namespace th {
@@ -40,7 +41,8 @@ struct AnimPose;
 /// shape, and arrows are drawn over everything else in the 3D view (the aim arrow lies under the
 /// crowd it points for). Playing particle effects are small balls, or tumbling paper chips when their colours
 /// spread (confetti); a MeshRenderer with material shader "particle" names an effect's particles and is not
-/// drawn itself. Nodes under a switched-on Highlight get
+/// drawn itself. Every figure that casts shadows has a soft blob shadow at its feet, and is posed by
+/// `FigureMotion`. Nodes under a switched-on Highlight get
 /// an outline of its colour and width around their solid shapes (a stencil pass).
 ///
 /// Texts outside any canvas (labels in the world: loads, counts, gate signs) are handed to the UI pass
@@ -94,9 +96,11 @@ private:
         kBall,
         kSoldier,
         kBoss,
+        kSoldierFar,
+        kShadow,
         kMeshKinds
     };
-    enum Pass { kOpaque, kBlended, kOverlay, kMask, kOutline };
+    enum Pass { kOpaque, kShadows, kBlended, kOverlay, kMask, kOutline };
     struct Item {
         int mesh = kCube;
         float depth = 0.0f;  ///< distance from the camera, for sorting blended items
@@ -114,6 +118,10 @@ private:
     void AddHighlight(const Highlight& highlight);
     void AddParticles(const ParticleEffect& effect);
     void AddWorldText(Text& text);
+    /// False when a figure drawn with `model` lies wholly outside the view.
+    bool FigureInView(const glm::mat4& model) const;
+    /// The blob shadow under a figure drawn as `figure`.
+    void AddShadow(const GlInstance& figure);
     /// What a renderer is drawn as.
     static int Kind(const Renderer& renderer, const std::string& meshName);
     GlInstance Instance(const Renderer& renderer, const std::string& meshName) const;
@@ -122,8 +130,8 @@ private:
     void Upload();
     void DrawBatches(Pass pass, int mode);
 
-    std::array<std::unique_ptr<GlProgram>, 5> programs_;  ///< by pattern (SceneShader)
-    std::array<GLint, 5> modeUniforms_{};
+    std::array<std::unique_ptr<GlProgram>, SceneShader::kPatterns> programs_;  ///< by pattern
+    std::array<GLint, SceneShader::kPatterns> modeUniforms_{};
     std::vector<std::unique_ptr<GlMesh>> ownedMeshes_;
     std::array<const GlMesh*, kMeshKinds> meshes_{};
     std::array<int, kMeshKinds> patterns_{};  ///< the program of each kind
@@ -132,6 +140,7 @@ private:
     GLuint frameBuffer_ = 0;       ///< the uniform buffer of `SceneFrameBlock`
 
     std::array<std::vector<GlInstance>, kMeshKinds> opaque_;
+    std::vector<GlInstance> shadows_;
     std::vector<Item> blended_;
     std::vector<Item> outlined_;
     std::vector<GlInstance> staging_;
@@ -150,6 +159,9 @@ private:
     std::vector<SkinnedMeshRenderer*> highlightSkinned_;
 
     const Camera* camera_ = nullptr;  ///< the camera of the `Draw` under way
+    float pixelsPerMetre_ = 0.0f;     ///< on screen, of an upright metre 1 m from the camera
+    glm::mat4 viewProjection_{1.0f};  ///< of the `Draw` under way
+    glm::vec2 cullScale_{1.0f};       ///< the projection's x and y scales, for view tests of spheres
     glm::vec3 eye_{0.0f};
     float time_ = 0.0f;  ///< game seconds, wrapped hourly to keep float precision
     uint32_t order_ = 0;

@@ -11,6 +11,7 @@
 #include "engine/render/ParticleEffect.h"
 #include "engine/render/ParticleMotion.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -76,8 +77,8 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 
 }  // namespace
 
-GlUiRenderer::GlUiRenderer(const std::string& fontPath)
-    : program_(kVertex, kFragment, "ui"), font_(fontPath) {
+GlUiRenderer::GlUiRenderer(const std::string& fontPath, const std::string& displayFontPath)
+    : program_(kVertex, kFragment, "ui"), font_(fontPath), display_(displayFontPath, kDisplayBakeSize) {
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -100,14 +101,15 @@ GlUiRenderer::~GlUiRenderer() {
 }
 
 void GlUiRenderer::Draw(const Scene& scene, std::span<const GlSceneRenderer::Label> labels) {
-    drawCalls_ = 0;
-    if (!program_.Valid()) {
-        return;
-    }
+    Prepare(scene, labels);
+    Submit();
+}
+
+void GlUiRenderer::Prepare(const Scene& scene, std::span<const GlSceneRenderer::Label> labels) {
     vertices_.clear();
-    for (const GlSceneRenderer::Label& label : labels) {
-        AddLabel(label);
-    }
+    segments_.clear();
+    current_ = nullptr;
+    UseFont(font_);
     canvases_.clear();
     scene.FindAll<Canvas>(canvases_, false);
     // Insertion sort: stable, in place, and the canvases are few.
@@ -116,12 +118,27 @@ void GlUiRenderer::Draw(const Scene& scene, std::span<const GlSceneRenderer::Lab
             std::swap(canvases_[j - 1], canvases_[j]);
         }
     }
+    covers_.clear();
+    for (Canvas* canvas : canvases_) {
+        if (canvas->IsActiveAndEnabled()) {
+            AddCovers(*canvas);
+        }
+    }
+    for (const GlSceneRenderer::Label& label : labels) {
+        if (!Covered(label.screen)) {
+            AddLabel(label);
+        }
+    }
     for (Canvas* canvas : canvases_) {
         if (canvas->IsActiveAndEnabled()) {
             AddCanvas(*canvas);
         }
     }
-    if (vertices_.empty()) {
+}
+
+void GlUiRenderer::Submit() {
+    drawCalls_ = 0;
+    if (!program_.Valid() || vertices_.empty()) {
         return;
     }
     program_.Use();
@@ -129,7 +146,6 @@ void GlUiRenderer::Draw(const Scene& scene, std::span<const GlSceneRenderer::Lab
                 static_cast<float>(Screen::Height()));
     glUniform1i(program_.Uniform("uAtlas"), 0);
     glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, font_.Texture());
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
@@ -137,20 +153,39 @@ void GlUiRenderer::Draw(const Scene& scene, std::span<const GlSceneRenderer::Lab
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                  vertices_.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(vertices_.size()));
-    drawCalls_ = 1;
+    for (size_t i = 0; i < segments_.size(); ++i) {
+        const size_t first = segments_[i].first;
+        const size_t end = i + 1 < segments_.size() ? segments_[i + 1].first : vertices_.size();
+        if (end > first) {
+            glBindTexture(GL_TEXTURE_2D, segments_[i].font->Texture());
+            glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
+            ++drawCalls_;
+        }
+    }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 void GlUiRenderer::AddCanvas(Canvas& canvas) {
-    graphics_.clear();
-    canvas.GetNode().GetComponentsInChildren<Graphic>(graphics_, false);
-    for (Graphic* g : graphics_) {
-        // A canvas below this one draws its own tree; a graphic without a rectangle has nowhere to go.
-        RectTransform* rt = g->GetRectTransform();
-        if (!g->IsActiveAndEnabled() || !rt || Canvas::Of(g->GetNode()) != &canvas) {
+    // Graphics and effects in one walk of the hierarchy, so what is listed later is drawn over.
+    components_.clear();
+    canvas.GetNode().GetComponentsInChildren<Component>(components_, false);
+    for (Component* component : components_) {
+        // A canvas below this one draws its own tree.
+        if (!component->IsActiveAndEnabled() || Canvas::Of(component->GetNode()) != &canvas) {
+            continue;
+        }
+        if (auto* effect = dynamic_cast<ParticleEffect*>(component)) {
+            if (effect->IsPlaying()) {
+                AddParticles(*effect, canvas.ScaleFactor());
+            }
+            continue;
+        }
+        auto* g = dynamic_cast<Graphic*>(component);
+        // A graphic without a rectangle has nowhere to go.
+        RectTransform* rt = g ? g->GetRectTransform() : nullptr;
+        if (!rt) {
             continue;
         }
         std::array<glm::vec2, 4> c;
@@ -164,12 +199,48 @@ void GlUiRenderer::AddCanvas(Canvas& canvas) {
             AddText(*text, frame, ppu);
         }
     }
-    effects_.clear();
-    canvas.GetNode().GetComponentsInChildren<ParticleEffect>(effects_, false);
-    for (const ParticleEffect* effect : effects_) {
-        if (effect->IsActiveAndEnabled() && effect->IsPlaying() && Canvas::Of(effect->GetNode()) == &canvas) {
-            AddParticles(*effect, canvas.ScaleFactor());
+}
+
+void GlUiRenderer::AddCovers(Canvas& canvas) {
+    graphics_.clear();
+    canvas.GetNode().GetComponentsInChildren<Graphic>(graphics_, false);
+    for (Graphic* g : graphics_) {
+        auto* image = dynamic_cast<Image*>(g);
+        RectTransform* rt = g->GetRectTransform();
+        if (!image || !rt || !g->IsActiveAndEnabled() || image->color.a < 0.5f ||
+            Canvas::Of(g->GetNode()) != &canvas) {
+            continue;
         }
+        // Only images that fill their rectangle: an icon leaves most of it open.
+        const std::string& sprite = image->sprite;
+        if (!sprite.empty() && sprite != "panel" && sprite != "button") {
+            continue;
+        }
+        std::array<glm::vec2, 4> c;
+        rt->GetWorldCorners(c);
+        covers_.push_back({c[0], c[3] - c[0], c[1] - c[0]});
+    }
+}
+
+bool GlUiRenderer::Covered(glm::vec2 point) const {
+    for (const Frame& f : covers_) {
+        const glm::vec2 d = point - f.origin;
+        const float rr = glm::dot(f.right, f.right), uu = glm::dot(f.up, f.up);
+        if (rr < 1e-6f || uu < 1e-6f) {
+            continue;
+        }
+        const float u = glm::dot(d, f.right) / rr, v = glm::dot(d, f.up) / uu;
+        if (u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void GlUiRenderer::UseFont(const GlFont& font) {
+    if (current_ != &font) {
+        current_ = &font;
+        segments_.push_back({vertices_.size(), &font});
     }
 }
 
@@ -201,7 +272,7 @@ void GlUiRenderer::AddParticles(const ParticleEffect& effect, float canvasScale)
 void GlUiRenderer::AddGlyph(char ch, const Color& color, float scale, glm::vec2 pen, glm::vec2 origin,
                             glm::vec2 right, glm::vec2 up) {
     GlFont::Quad q;
-    font_.Glyph(ch, q);
+    current_->Glyph(ch, q);
     const glm::vec2 lo = pen + q.min * scale;
     const glm::vec2 hi = pen + q.max * scale;
     auto at = [&](float px, float py) { return origin + right * px + up * py; };
@@ -216,6 +287,7 @@ void GlUiRenderer::AddLabel(const GlSceneRenderer::Label& label) {
     if (!font_.Valid() || !label.runs || label.pixelHeight < 1.0f) {
         return;
     }
+    UseFont(font_);
     const float scale = label.pixelHeight / (font_.Ascent() - font_.Descent());
     const size_t lineCount = LineCount(*label.runs);
     // The block of lines centred on the point, each line centred on it horizontally.
@@ -245,6 +317,11 @@ void GlUiRenderer::AddLabel(const GlSceneRenderer::Label& label) {
 
 void GlUiRenderer::AddImage(Image& image, const Frame& frame) {
     const Color& color = image.color;
+    // A clear image (a page that only catches presses) draws nothing: a full-screen one would cost a
+    // software rasteriser a blended pass over every pixel.
+    if (color.a <= 0.0f) {
+        return;
+    }
     const std::string& sprite = image.sprite;
     if (sprite == "diamond") {
         AddTriangle(frame, {0.5f, 0.0f}, {1.0f, 0.6f}, {0.0f, 0.6f}, color);
@@ -254,6 +331,36 @@ void GlUiRenderer::AddImage(Image& image, const Frame& frame) {
     }
     if (sprite == "guide_hand" || sprite == "hand") {
         AddHand(frame, color);
+        return;
+    }
+    const float side = std::min(glm::length(frame.right), glm::length(frame.up));
+    if (sprite == "panel") {
+        // A card with a light rim: the rim first, the face inset over it.
+        const float rim = std::max(2.0f, side * 0.015f);
+        const Color edge{std::min(1.0f, color.r * 1.6f + 0.25f), std::min(1.0f, color.g * 1.6f + 0.25f),
+                         std::min(1.0f, color.b * 1.6f + 0.25f), color.a};
+        AddRoundBox(frame, side * 0.08f, 0.0f, {0, 0}, edge);
+        AddRoundBox(frame, side * 0.08f - rim, rim, {0, 0}, color);
+        return;
+    }
+    if (sprite == "button") {
+        // A key on a darker lip; pressed, it sinks onto the lip. The top half is lighter, as if lit.
+        const Button* button = image.GetComponent<Button>();
+        const bool down = button && button->IsPressed();
+        const float lip = std::max(3.0f, glm::length(frame.up) * 0.09f);
+        const float radius = side * 0.28f;
+        const Color dark{color.r * 0.55f, color.g * 0.55f, color.b * 0.55f, color.a};
+        const Color light{std::min(1.0f, color.r * 0.35f + 0.65f), std::min(1.0f, color.g * 0.35f + 0.65f),
+                          std::min(1.0f, color.b * 0.35f + 0.65f), color.a * 0.35f};
+        const glm::vec2 upUnit = glm::length(frame.up) > 1e-3f ? glm::normalize(frame.up) : glm::vec2(0, 1);
+        const Frame key{frame.origin + upUnit * (down ? lip * 0.35f : lip), frame.right,
+                        frame.up - upUnit * lip};
+        AddRoundBox(frame, radius, 0.0f, {0, 0}, Color{0.0f, 0.0f, 0.0f, 0.25f * color.a});
+        AddRoundBox(Frame{frame.origin, frame.right, frame.up - upUnit * lip * 0.6f}, radius, 0.0f, {0, 0},
+                    dark);
+        AddRoundBox(key, radius, 0.0f, {0, 0}, color);
+        const Frame shine{key.At({0.0f, 0.5f}), key.right, key.up * 0.5f};
+        AddRoundBox(shine, radius * 0.5f, side * 0.06f, {0, 0}, light);
         return;
     }
     if (sprite.rfind("sound", 0) == 0) {
@@ -306,14 +413,17 @@ void GlUiRenderer::AddImage(Image& image, const Frame& frame) {
 }
 
 void GlUiRenderer::AddText(Text& text, const Frame& frame, float pixelsPerUnit) {
-    if (!font_.Valid() || text.fontSize <= 0) {
+    const GlFont& font = text.font == "display" && display_.Valid() ? display_ : font_;
+    if (!font.Valid() || text.fontSize <= 0) {
         return;
     }
+    UseFont(font);
     const std::vector<TextRun>& runs = text.Runs();
     const size_t lineCount = LineCount(runs);
-    const float scale = static_cast<float>(text.fontSize) * pixelsPerUnit / GlFont::kBakeSize;
-    const float ascent = font_.Ascent() * scale;
-    const float lineHeight = (font_.Ascent() - font_.Descent()) * scale;
+    const float scale =
+        static_cast<float>(text.fontSize) * pixelsPerUnit / static_cast<float>(font.BakeSize());
+    const float ascent = font.Ascent() * scale;
+    const float lineHeight = (font.Ascent() - font.Descent()) * scale;
     const float blockHeight = lineHeight * static_cast<float>(lineCount);
     const float width = glm::length(frame.right);
     const float height = glm::length(frame.up);
@@ -326,19 +436,19 @@ void GlUiRenderer::AddText(Text& text, const Frame& frame, float pixelsPerUnit) 
     GlFont::Quad q;
     for (size_t i = 0; i < lineCount; ++i) {
         float lineWidth = 0.0f;
-        EachOfLine(runs, i, [&](char ch, const Color&) { lineWidth += font_.Glyph(ch, q) * scale; });
+        EachOfLine(runs, i, [&](char ch, const Color&) { lineWidth += font.Glyph(ch, q) * scale; });
         float x = column == 0 ? 0.0f : column == 1 ? (width - lineWidth) * 0.5f : width - lineWidth;
         const float baseline = blockTop - ascent - lineHeight * static_cast<float>(i);
         EachOfLine(runs, i, [&](char ch, const Color& color) {
             AddGlyph(ch, color, scale, glm::vec2(x, baseline), frame.origin, right, up);
-            x += font_.Glyph(ch, q) * scale;
+            x += font.Glyph(ch, q) * scale;
         });
     }
 }
 
 void GlUiRenderer::AddTriangle(const Frame& frame, glm::vec2 a, glm::vec2 b, glm::vec2 c,
                                const Color& color) {
-    const glm::vec2 uv = font_.WhiteUv();
+    const glm::vec2 uv = current_->WhiteUv();
     vertices_.push_back({frame.At(a), uv, color});
     vertices_.push_back({frame.At(b), uv, color});
     vertices_.push_back({frame.At(c), uv, color});
@@ -347,6 +457,37 @@ void GlUiRenderer::AddTriangle(const Frame& frame, glm::vec2 a, glm::vec2 b, glm
 void GlUiRenderer::AddBox(const Frame& frame, glm::vec2 min, glm::vec2 max, const Color& color) {
     AddTriangle(frame, min, {max.x, min.y}, max, color);
     AddTriangle(frame, min, max, {min.x, max.y}, color);
+}
+
+void GlUiRenderer::AddRoundBox(const Frame& frame, float radius, float inset, glm::vec2 lift,
+                               const Color& color) {
+    // In pixels along the frame's own axes, so corners stay round on any rectangle.
+    const float w = glm::length(frame.right), h = glm::length(frame.up);
+    if (w < 1e-3f || h < 1e-3f) {
+        return;
+    }
+    const glm::vec2 ru = frame.right / w, uu = frame.up / h;
+    const glm::vec2 origin = frame.origin + ru * (inset + lift.x) + uu * (inset + lift.y);
+    const float iw = w - 2.0f * inset, ih = h - 2.0f * inset;
+    if (iw <= 0.0f || ih <= 0.0f) {
+        return;
+    }
+    const float r = std::clamp(radius, 0.0f, 0.5f * std::min(iw, ih));
+    const Frame px{origin, ru, uu};
+    AddBox(px, {r, 0.0f}, {iw - r, ih}, color);
+    AddBox(px, {0.0f, r}, {r, ih - r}, color);
+    AddBox(px, {iw - r, r}, {iw, ih - r}, color);
+    constexpr int kSteps = 5;
+    const glm::vec2 centres[4] = {{iw - r, ih - r}, {r, ih - r}, {r, r}, {iw - r, r}};
+    for (int k = 0; k < 4; ++k) {
+        for (int i = 0; i < kSteps; ++i) {
+            const float a0 = glm::half_pi<float>() * (static_cast<float>(k) + static_cast<float>(i) / kSteps);
+            const float a1 =
+                glm::half_pi<float>() * (static_cast<float>(k) + static_cast<float>(i + 1) / kSteps);
+            AddTriangle(px, centres[k], centres[k] + r * glm::vec2(std::cos(a0), std::sin(a0)),
+                        centres[k] + r * glm::vec2(std::cos(a1), std::sin(a1)), color);
+        }
+    }
 }
 
 void GlUiRenderer::AddDisc(const Frame& frame, glm::vec2 centre, glm::vec2 radius, const Color& color) {

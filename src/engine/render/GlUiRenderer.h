@@ -21,28 +21,40 @@ class Image;
 class Text;
 class Graphic;
 class ParticleEffect;
+class Component;
 
 /// Draws every active Canvas over the 3D picture, in screen pixels: canvases by `sortingOrder` (equal:
 /// scene order), each one's Images and Texts in hierarchy order, alpha blended, each filling the
 /// rectangle its RectTransform gives (rotations and scales included). Images are their colour; a
 /// sprite name draws a simple icon of that colour (a diamond, a speaker, a phone; "_off" crosses it
 /// out; "guide_hand" a pointing hand, its fingertip at the top left; other names the whole
-/// rectangle). Texts use the default font with their rich-text colours. Playing particle effects on a
-/// canvas are drawn over its graphics as discs (chips when their colours spread), 100 canvas units a
-/// metre. Labels from the 3D view are
-/// written under every canvas, each with a dark edge so it reads on water and sand alike.
-/// Needs a current GL context for its whole life. A steady frame allocates nothing.
+/// rectangle; "panel" a rounded card with a rim; "button" a rounded key standing on a darker lip, which
+/// sinks onto it while pressed). Texts use the default font with their rich-text colours, or the display
+/// font (baked large, for titles) when their font is "display". Playing particle effects on a canvas are
+/// drawn as discs (chips when their colours spread), 100 canvas units a metre, in hierarchy order with
+/// the graphics: an effect listed before a panel is drawn behind it. Labels from the 3D view are written
+/// under every canvas, each with a dark edge so it reads on water and sand alike; a label whose centre
+/// lies under a UI backing of alpha 0.5 or more is not drawn at all, so world text never shows through
+/// the UI. Needs a current GL context for its whole life. A steady frame allocates nothing.
 class GlUiRenderer {
 public:
-    explicit GlUiRenderer(const std::string& fontPath);
+    /// The pixel height the display font is baked at: a 96-unit title on a tall phone stays sharp.
+    static constexpr int kDisplayBakeSize = 112;
+
+    GlUiRenderer(const std::string& fontPath, const std::string& displayFontPath);
     ~GlUiRenderer();
     GlUiRenderer(const GlUiRenderer&) = delete;
     GlUiRenderer& operator=(const GlUiRenderer&) = delete;
 
-    /// Draws into the bound framebuffer, which is `Screen` sized.
+    /// Draws into the bound framebuffer, which is `Screen` sized: `Prepare`, then `Submit`.
     /// `labels` are written first, under every canvas, centred on their points.
     void Draw(const Scene& scene, std::span<const GlSceneRenderer::Label> labels);
-    /// Draw calls of the last `Draw` (0 or 1).
+    /// Lays out what `scene` shows now, without drawing.
+    void Prepare(const Scene& scene, std::span<const GlSceneRenderer::Label> labels);
+    /// Draws what the last `Prepare` laid out into the bound framebuffer; may be called again to draw
+    /// the same picture elsewhere.
+    void Submit();
+    /// Draw calls of the last `Draw`: one per run of vertices between changes of font.
     int LastDrawCalls() const { return drawCalls_; }
 
 private:
@@ -57,7 +69,20 @@ private:
         glm::vec2 At(glm::vec2 f) const { return origin + right * f.x + up * f.y; }
     };
 
+    /// A run of `vertices_` drawn with one font's texture, up to the next segment's first vertex.
+    struct Segment {
+        size_t first;
+        const GlFont* font;
+    };
+
     void AddCanvas(Canvas& canvas);
+    /// Notes the rectangles of a canvas's opaque backings, which hide the world labels under them.
+    void AddCovers(Canvas& canvas);
+    bool Covered(glm::vec2 point) const;
+    /// Glyphs from here on come from `font`.
+    void UseFont(const GlFont& font);
+    /// A box with round corners (radius `radius` pixels) filling the frame, less `inset` pixels a side.
+    void AddRoundBox(const Frame& frame, float radius, float inset, glm::vec2 lift, const Color& color);
     void AddLabel(const GlSceneRenderer::Label& label);
     void AddImage(Image& image, const Frame& frame);
     void AddText(Text& text, const Frame& frame, float pixelsPerUnit);
@@ -75,12 +100,16 @@ private:
 
     GlProgram program_;
     GlFont font_;
+    GlFont display_;
+    const GlFont* current_ = nullptr;  ///< the font of the last segment
+    std::vector<Segment> segments_;
+    std::vector<Frame> covers_;
     GLuint vao_ = 0;
     GLuint vbo_ = 0;
     std::vector<Vertex> vertices_;
     std::vector<Canvas*> canvases_;
     std::vector<Graphic*> graphics_;
-    std::vector<ParticleEffect*> effects_;
+    std::vector<Component*> components_;
     int drawCalls_ = 0;
 };
 

@@ -144,6 +144,8 @@ void main() {
     vec3 base = aTint.a > 0.5 ? aTint.rgb : iColor.rgb * aTint.rgb;
     if (uMode != 0) {
         vColor = vec4(base, 1.0);
+    } else if (PATTERN == 5) {
+        vColor = iColor;
     } else {
 #if PATTERN == 3
         // Crests lighter than troughs.
@@ -173,6 +175,13 @@ void main() {
             ring = max(ring, clamp(1.0 - abs(r - radius) * 22.0, 0.0, 1.0) * (1.0 - age));
         }
         alpha *= ring;
+        if (alpha <= 0.01) { discard; }
+    }
+#elif PATTERN == 5
+    {
+        // Dense under the feet, nothing at the rim.
+        float r = length(vLocal.xz) * 2.0;
+        alpha *= 1.0 - smoothstep(0.35, 1.0, r);
         if (alpha <= 0.01) { discard; }
     }
 #elif PATTERN == 2

@@ -12,11 +12,13 @@ namespace th {
 /// outline; colour writes are off); 2 the outline: the silhouette pushed out along the screen-space
 /// normal by `outlineWidth` pixels, in the instance colour. Patterns:
 /// 0 the whole surface; 1 a ring that swells and fades (a ripple; planes); 2 an arrow along +Z
-/// (planes); 3 water: the grid bends into moving waves and glints; 4 a gem: hard sparkle.
+/// (planes); 3 water: the grid bends into moving waves and glints; 4 a gem: hard sparkle; 5 a blob
+/// shadow: an unlit disc (planes) in the instance colour, fading out towards its rim.
 struct SceneShader {
     static const char* const kVertex;
     static const char* const kFragment;
-    static constexpr int kSurface = 0, kRipple = 1, kArrow = 2, kWater = 3, kGem = 4, kPatterns = 5;
+    static constexpr int kSurface = 0, kRipple = 1, kArrow = 2, kWater = 3, kGem = 4, kShadow = 5,
+                         kPatterns = 6;
     /// The full source of one stage (`kVertex` or `kFragment`) for one pattern.
     static std::string Source(const char* stage, int pattern);
     static constexpr unsigned kFrameBinding = 0;  ///< uniform buffer binding of the `Frame` block

@@ -153,7 +153,7 @@ void Player::Select(const glm::vec3& dir, bool isShow) {
             arrow->mDir.Invoke(dir);
         }
         if (cur && arrow) {
-            cur->GetPlatformByAngle(arrow->angle);
+            arrow->ShowTarget(cur->GetPlatformByAngle(arrow->angle) != nullptr);
         }
         return;
     }
@@ -245,7 +245,7 @@ void Player::Control() {
         }
         // Every held frame, so the neighbour at the last heading lights up before the finger moves.
         if (cur && arrow) {
-            cur->GetPlatformByAngle(arrow->angle);
+            arrow->ShowTarget(cur->GetPlatformByAngle(arrow->angle) != nullptr);
         }
     }
 

@@ -5,6 +5,7 @@
 
 #include "engine/core/MathUtil.h"
 #include "engine/core/Node.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/control/ShootPoint.h"
 
 namespace game {
@@ -12,6 +13,19 @@ namespace game {
 void Pointer::Awake() {
     mDir.AddListener(this, [this](const glm::vec3& dir) { SetDir(dir); });
     _shootPoint = GetComponent<ShootPoint>();
+    if (const th::MeshRenderer* arrow = GetComponent<th::MeshRenderer>()) {
+        _ownColor = arrow->material.color;
+    }
+}
+
+void Pointer::ShowTarget(bool hasTarget) {
+    if (hasTarget == _hasTarget) {
+        return;
+    }
+    _hasTarget = hasTarget;
+    if (th::MeshRenderer* arrow = GetComponent<th::MeshRenderer>()) {
+        arrow->material.color = hasTarget ? _ownColor : kNoTargetColor;
+    }
 }
 
 void Pointer::SetDir(const glm::vec3& dir) {

@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Color.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "game/core/Notification.h"
@@ -24,8 +25,14 @@ public:
     /// -180..180 (+180 straight back). Keeps its value while the node is off.
     float angle = 0.0f;
 
-    /// Subscribes `SetDir` to `mDir` and finds the `ShootPoint` on the same node.
+    /// Subscribes `SetDir` to `mDir`, finds the `ShootPoint` on the same node and keeps the arrow's
+    /// own colour.
     void Awake() override;
+    /// Shows whether the heading picks a platform: the arrow in its own colour when it does, grey when
+    /// it points at nothing (a release then jumps nowhere).
+    void ShowTarget(bool hasTarget);
+    /// The arrow's colour when it points at nothing.
+    static constexpr th::Color kNoTargetColor{0.55f, 0.57f, 0.6f, 1.0f};
 
 private:
     void SetDir(const glm::vec3& dir);
@@ -33,6 +40,8 @@ private:
     void ChangeLength(float value);
 
     th::Ref<ShootPoint> _shootPoint;
+    th::Color _ownColor;
+    bool _hasTarget = true;
 };
 
 }  // namespace game

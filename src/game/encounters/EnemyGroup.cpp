@@ -8,7 +8,9 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "game/core/GameState.h"
+#include "game/encounters/HitFlash.h"
 #include "game/platforms/BasePlatform.h"
+#include "game/services/PoolMananger.h"
 #include "game/troops/People.h"
 #include "game/troops/PeopleTroops.h"
 
@@ -113,11 +115,29 @@ void EnemyGroup::Clash(th::Ref<PeopleTroops> peopleTroops, std::function<void()>
         GameState::GameOver(GameState::LossReason::Outnumbered);
     }
 
+    for (size_t i = 0; i + 1 < attackPeoples.size(); i += 2) {
+        ShowHit(attackPeoples[i].Get(), attackPeoples[i + 1].Get());
+    }
     // Every pair dies, win or lose, soldier before enemy.
     for (size_t i = 0; i < attackPeoples.size(); ++i) {
         if (People* p = attackPeoples[i].Get()) {
             p->Kill();
         }
+    }
+}
+
+void EnemyGroup::ShowHit(People* soldier, People* enemy) {
+    if (!soldier || !enemy) {
+        return;
+    }
+    HitFlash::On(soldier->GetNode());
+    HitFlash::On(enemy->GetNode());
+    // Without a free burst the hit goes without one.
+    if (PoolMananger* pool = PoolMananger::instance.Get()) {
+        const glm::vec3 between =
+            (soldier->GetTransform().Position() + enemy->GetTransform().Position()) * 0.5f +
+            glm::vec3(0, 0.35f, 0);
+        pool->SpawnFromPool("hitEffect", between, glm::quat(1, 0, 0, 0));
     }
 }
 

@@ -46,6 +46,8 @@ public:
     const std::vector<th::Ref<People>>& Peoples() const { return _peoples; }
 
 private:
+    /// The moment a pair's blows land: both flash and a burst goes off between them.
+    void ShowHit(People* soldier, People* enemy);
     void Clash(th::Ref<PeopleTroops> peopleTroops, std::function<void()> finshDo);
 
     std::vector<th::Ref<People>> _peoples;

@@ -18,6 +18,7 @@
 #include "game/services/DevKeys.h"
 #include "game/services/HapticTypes.h"
 #include "game/services/VibratorManager.h"
+#include "game/troops/PeopleTroops.h"
 
 namespace game {
 namespace {
@@ -61,6 +62,7 @@ void UIManager::Describe(th::Schema<UIManager>& s) {
     s.Field("multipleUi", &UIManager::multipleUi);
     s.Field("passLevelTxt", &UIManager::passLevelTxt);
     s.Field("failReasonTxt", &UIManager::failReasonTxt);
+    s.Field("passCrowdTxt", &UIManager::passCrowdTxt);
 }
 
 void UIManager::Awake() {
@@ -190,9 +192,18 @@ void UIManager::UpdateLevelText() {
     }
 }
 
+std::string UIManager::CrowdLabel(int32_t soldiers) {
+    return soldiers == 1 ? "1 SOLDIER LEFT" : std::to_string(soldiers) + " SOLDIERS LEFT";
+}
+
 void UIManager::ShowSuccessPage() {
     if (th::Text* label = passLevelTxt.Get()) {
         label->text = LevelLabel();
+    }
+    if (th::Text* crowd = passCrowdTxt.Get()) {
+        // The crowd of the level being played; none (a debug key outside a level) leaves the line empty.
+        const PeopleTroops* troops = GetScene().FindFirst<PeopleTroops>();
+        crowd->text = troops ? CrowdLabel(troops->GetBaseCount()) : std::string();
     }
     SetActive(successEffect, true);
     SetActive(passUI, true);

@@ -67,6 +67,8 @@ public:
     th::Ref<th::Text> passLevelTxt;
     /// The fail page's reason line ("Sunk", "Outnumbered", "The boss won"); may be empty.
     th::Ref<th::Text> failReasonTxt;
+    /// The success page's line of the crowd that finished the level ("12 SOLDIERS LEFT"); may be empty.
+    th::Ref<th::Text> passCrowdTxt;
     /// The bonus pin meter; only held here, for the level's meter triggers to find.
     th::Ref<MultipleUI> multipleUi;
 
@@ -93,6 +95,8 @@ public:
     void UpdateLevelText();
     /// "LEVEL " + (saved index + 1, wrapping).
     static std::string LevelLabel();
+    /// The success page's crowd line for `soldiers` left.
+    static std::string CrowdLabel(int32_t soldiers);
     /// Switches the success effect on, then the success page, naming the level just won.
     void ShowSuccessPage();
     /// Switches the fail effect on, then the fail page, with the reason of the last loss.

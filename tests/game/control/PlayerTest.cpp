@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/core/MathUtil.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/platforms/PlatformsFixture.h"
 
 namespace game::testing {
@@ -65,6 +66,30 @@ TEST_F(PlayerTest, DragOfExactlyTenPixelsDoesNotAim) {
         EXPECT_EQ(s.left->targetPos.y == kWaterY - 2.0f, c.aims) << "a jump sinks the neighbours not taken";
         // The next case's carrier is the only one that reads the finger.
         scene.Destroy(&s.player->GetNode());
+    }
+}
+
+TEST_F(PlayerTest, AnArrowAtNothingTurnsGreyAndItsReleaseJumpsNowhere) {
+    Stage s = MakeStage(glm::vec3(0.0f, 2.0f, 0.0f), 5);
+    const th::MeshRenderer& arrow = *Arrow(*s.player).GetComponent<th::MeshRenderer>();
+    const th::Color own = arrow.material.color;
+    // Dragged up, the arrow points back (+180), where no neighbour lies.
+    PressAndDrag(kPress, kPress + glm::vec2(0.0f, 60.0f));
+    EXPECT_EQ(arrow.material.color, Pointer::kNoTargetColor);
+    // Turned onto the right-hand neighbour it shows its own colour again, and back at nothing grey.
+    input.MoveTo(kPress - glm::vec2(60.0f, 0.0f));
+    scene.RunFrames(1);
+    EXPECT_EQ(arrow.material.color, own);
+    EXPECT_TRUE(s.right->isSelect);
+    input.MoveTo(kPress + glm::vec2(0.0f, 60.0f));
+    scene.RunFrames(1);
+    EXPECT_EQ(arrow.material.color, Pointer::kNoTargetColor);
+    Release();
+    RunSeconds(1.5);
+    EXPECT_EQ(s.player->GetCurPlatform(), s.center) << "a release aimed at nothing does not jump";
+    EXPECT_TRUE(s.player->isCanOperated) << "and the player may aim again";
+    for (Platform* p : {s.right, s.left, s.front}) {
+        EXPECT_NE(p->targetPos.y, kWaterY - 2.0f) << p->GetNode().Name() << " does not sink";
     }
 }
 

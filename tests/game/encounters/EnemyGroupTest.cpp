@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <optional>
 
+#include "engine/render/SkinnedMeshRenderer.h"
 #include "game/encounters/EncounterFixture.h"
 #include "game/encounters/EnemyGroup.h"
 
@@ -126,6 +128,70 @@ TEST_F(EnemyGroupTest, SecondEnemyPassesOverTheSoldierTheFirstTook) {
     ASSERT_EQ(group->attackPeoples.size(), 4u);
     EXPECT_EQ(group->attackPeoples[0].Get(), troops->peoples[0].Get());
     EXPECT_EQ(group->attackPeoples[2].Get(), troops->peoples[1].Get());
+}
+
+TEST_F(EnemyGroupTest, EachPairFlashesAndBurstsWhenItsBlowsLand) {
+    const th::TemplateRef hit = Template("hit.json", R"({"name": "Hit", "components": [
+        {"type": "ParticleEffect", "duration": 0.1, "stopAction": "Disable"}]})");
+    th::Node* poolNode = scene->CreateNode("Pool");
+    poolNode->SetActive(false);
+    poolNode->AddComponent<PoolMananger>()->pools = {{"hitEffect", hit, 4}};
+    poolNode->SetActive(true);
+    // Three soldiers on two enemies: the third soldier is not paired.
+    PeopleTroops* troops = MakeTroop({0, 0, 0}, 3);
+    EnemyGroup* group = MakeGroup(Grid({0, 0, 3}, 2));
+    auto glow = [](const People& p) {
+        return p.GetComponent<th::SkinnedMeshRenderer>()->material.emission.r;
+    };
+    std::vector<People*> everyone;
+    for (const auto& list : {troops->peoples, group->Peoples()}) {
+        for (const th::Ref<People>& p : list) {
+            p->GetNode().AddComponent<th::SkinnedMeshRenderer>();
+            everyone.push_back(p.Get());
+        }
+    }
+    scene->RunFrames(1);
+    group->Attack(troops, nullptr);
+    ASSERT_EQ(group->attackPeoples.size(), 4u);
+    const People* unpaired = nullptr;
+    for (People* p : everyone) {
+        if (std::none_of(group->attackPeoples.begin(), group->attackPeoples.end(),
+                         [p](const th::Ref<People>& a) { return a.Get() == p; })) {
+            unpaired = p;
+        }
+    }
+    ASSERT_NE(unpaired, nullptr);
+    scene->RunFrames(29);
+    for (People* p : everyone) {
+        EXPECT_EQ(glow(*p), 0.0f) << "no flash before the blows land";
+    }
+
+    std::vector<glm::vec3> pairMiddles;
+    for (size_t i = 0; i < 4; i += 2) {
+        pairMiddles.push_back((group->attackPeoples[i]->GetTransform().Position() +
+                               group->attackPeoples[i + 1]->GetTransform().Position()) *
+                                  0.5f +
+                              glm::vec3(0, 0.35f, 0));
+    }
+    scene->RunFrames(1);
+    for (People* p : everyone) {
+        EXPECT_EQ(glow(*p) > 0.8f, p != unpaired) << p->GetNode().Name();
+    }
+    std::vector<glm::vec3> bursts;
+    for (int i = 0; i < poolNode->ChildCount(); ++i) {
+        if (poolNode->GetChild(i)->ActiveSelf()) {
+            bursts.push_back(poolNode->GetChild(i)->GetTransform().Position());
+        }
+    }
+    ASSERT_EQ(bursts.size(), 2u) << "one burst per pair";
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_LT(glm::length(bursts[i] - pairMiddles[i]), 0.05f) << "between the pair";
+    }
+    // The flash fades back to the figure's own emission.
+    scene->RunFrames(20);
+    for (People* p : everyone) {
+        EXPECT_EQ(glow(*p), 0.0f) << p->GetNode().Name();
+    }
 }
 
 TEST_F(EnemyGroupTest, AWonClashWithoutACallbackEndsQuietly) {

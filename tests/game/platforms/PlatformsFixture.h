@@ -213,7 +213,8 @@ protected:
                                                    : "") +
                                   R"(],
                "children": [{"name": "Arrow", "position": [0, 0.5, 0], "components": [
-                   {"type": "Pointer"}, {"type": "ShootPoint", "pointPrefab": "template:templates/dot.json"}]})" +
+                   {"type": "Pointer"}, {"type": "ShootPoint", "pointPrefab": "template:templates/dot.json"},
+                   {"type": "MeshRenderer", "mesh": "plane", "material": {"texture": "arrow", "color": "#FFCC00"}}]})" +
                                   (children.empty() ? "" : "," + children) + "]}",
                               false, errors);
         EXPECT_TRUE(carrier) << (errors.empty() ? "" : errors.front());

@@ -137,9 +137,15 @@ TEST_F(UIManagerTest, ThePagesNameTheLevelWonAndTheReasonOfALoss) {
     ui->ShowFailPage();
     EXPECT_EQ(reason->text, "Sunk") << "the carrier under water gives no reason of its own";
 
+    th::Text* crowd = scene.CreateNode("Crowd", pass)->AddComponent<th::Text>();
+    crowd->text = "stale";
+    ui->passCrowdTxt = crowd;
     prefs.SetInt("CUR_LEVEL", 2);
     ui->ShowSuccessPage();
     EXPECT_EQ(level->text, "LEVEL 3");
+    EXPECT_EQ(crowd->text, "") << "no crowd in the scene: no crowd line";
+    EXPECT_EQ(UIManager::CrowdLabel(1), "1 SOLDIER LEFT");
+    EXPECT_EQ(UIManager::CrowdLabel(12), "12 SOLDIERS LEFT");
 }
 
 TEST_F(UIManagerTest, DebugKeysOpenThePagesAndToggleTheGuideOnlyInADevelopmentRun) {
