@@ -99,6 +99,11 @@ void PrintSavedProgress(const th::SqlitePrefs* save, std::ostream& out) {
     const int32_t coins = game::Data::GetCoin();
     const std::string reached =
         "play reached level " + std::to_string(level) + ", coins " + std::to_string(coins);
+#ifdef __EMSCRIPTEN__
+    // The browser build keeps its progress in the page's storage, which the command line never has.
+    (void)save;
+    out << "saved progress: none (kept in memory only); " << reached << "\n";
+#else
     if (save == nullptr || (!save->IsPersistent() && !save->IsReadOnly())) {
         out << "saved progress: none (kept in memory only); " << reached << "\n";
         return;
@@ -112,6 +117,7 @@ void PrintSavedProgress(const th::SqlitePrefs* save, std::ostream& out) {
         out << " (" << save->PendingChanges() << " changes could not be saved; " << reached << ")";
     }
     out << "\n";
+#endif
 }
 
 }  // namespace
