@@ -200,10 +200,9 @@ TEST_F(RulesVersusPlayTest, GeneratedLevelsInBothFormsPlayAsTheRulesSay) {
          {{{1000, "Multiply", 200}, {1000, "Add", 1000}}, {{1000, "Sub", 999}, {1000, "", 0, 999}}}, 1, 1000},
     };
     // clang-format on
-    // Crowds of hundreds cost tens of milliseconds a frame until the crowd model scales: the cases
-    // played are those whose crowds stay within `TIDEHOP_RULES_LARGEST` (default 100; 12 in the
-    // sanitizer pass).
-    int largest = kSanitized ? 12 : 100;
+    // Every case is played (crowds to 1,000); the sanitizer pass, about twenty times slower, plays
+    // those whose crowds stay within 12. `TIDEHOP_RULES_LARGEST` sets that bound by hand.
+    int largest = kSanitized ? 12 : 1000000;
     if (const char* text = std::getenv("TIDEHOP_RULES_LARGEST")) {
         largest = std::atoi(text);
     }
