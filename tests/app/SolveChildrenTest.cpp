@@ -125,12 +125,19 @@ TEST(SolveChildrenTest, APlayThatIsKilledOrStoppedLosesOnlyItsOwnRoute) {
 #endif
         {"stopped", SIGSTOP, "took longer than 2 s and was killed"},
     };
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string level = kAssets + "/levels/guide.json";
+#else
+    // A play of the tutorial can end within a few milliseconds, before a busy machine lets the watcher
+    // see it; level 3's plays end in boss fights and its eleven routes give the watcher many chances.
+    const std::string level = kAssets + "/levels/level3.json";
+#endif
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const th::test::TempDir scratch;
-        const Solved s = SolveSignallingTheFirstPlay({kAssets + "/levels/guide.json", "--json", "--jobs", "1",
-                                                      "--route-seconds", "2", "--assets", kAssets},
-                                                     c.signal, scratch.Path());
+        const Solved s = SolveSignallingTheFirstPlay(
+            {level, "--json", "--jobs", "1", "--route-seconds", "2", "--assets", kAssets}, c.signal,
+            scratch.Path());
         EXPECT_EQ(s.code, 1) << s.err;
         EXPECT_LT(s.seconds, 40.0);
         EXPECT_NE(s.err.find("1 of "), std::string::npos) << s.err;
