@@ -33,6 +33,10 @@ float UniformInclusive(float lo, float hi) {
 constexpr float kSpawnGap = 0.02f;
 constexpr float kDefaultSpacing = 0.32f;
 
+// Soldiers expected are made within this many frames (a jump lasts 60), at least this many a frame.
+constexpr int kReserveFrames = 40;
+constexpr int kReserveLeast = 4;
+
 // Crowd sizes are 32-bit signed values; their difference wraps rather than being undefined.
 int32_t WrappingSub(int32_t a, int32_t b) {
     return static_cast<int32_t>(static_cast<uint32_t>(a) - static_cast<uint32_t>(b));
@@ -66,6 +70,12 @@ void PeopleTroops::Update() {
     if (DevKeys::KeyDown(GetScene().GetInput(), th::Key::P)) {
         Creat(creatCount);
     }
+    _reserve.Fill(GetScene(), peoplePerfab, GetNode());
+}
+
+void PeopleTroops::Expect(int32_t total) {
+    const int32_t goal = std::min(total, Data::CROWD_LIMIT) - GetBaseCount();
+    _reserve.SetGoal(goal > 0 ? static_cast<size_t>(goal) : 0u, kReserveFrames, kReserveLeast);
 }
 
 void PeopleTroops::FixedUpdate() {
@@ -124,6 +134,8 @@ void PeopleTroops::Creat(int32_t num) {
         spacing = footRadius > 0.0f ? 2.0f * footRadius + kSpawnGap : kDefaultSpacing;
         perLayer =
             Formation::PerLayer(_footing, footRadius > 0.0f ? footRadius : 0.5f * kDefaultSpacing, spacing);
+        // Room for the spots is taken when first needed: a crowd that never grows holds none.
+        _spots.Reserve(peoples.size() + static_cast<size_t>(num));
         _spots.Reset(spacing);
         for (size_t i = 0; i < peoples.size(); ++i) {
             if (const People* people = peoples[i].Get()) {
@@ -133,6 +145,9 @@ void PeopleTroops::Creat(int32_t num) {
         }
     }
     const float surface = _footing.Valid() ? _footing.SurfaceHeight() : p.y;
+    // A soldier made ahead is placed where a copy made now would stand: world point, no world rotation.
+    const glm::mat4 toLocal = GetTransform().WorldToLocal();
+    const glm::quat unturned = glm::inverse(GetTransform().Rotation()) * glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     for (int32_t i = 0; i < num; ++i) {
         const float x = UniformInclusive(p.x - _radis, p.x + _radis);
         const float z = UniformInclusive(p.z - _radis, p.z + _radis);
@@ -140,7 +155,11 @@ void PeopleTroops::Creat(int32_t num) {
         const glm::vec2 spot = _spots.Nearest(glm::vec2(x, z), layer);
         _spots.Add(spot, layer);
         const float y = layer > 0 ? surface + Formation::kLayerHeight * static_cast<float>(layer) : p.y;
-        th::Node* node = CreatPeople(glm::vec3(spot.x, y, spot.y), &GetNode());
+        const glm::vec3 at(spot.x, y, spot.y);
+        th::Node* node = _reserve.Take(glm::vec3(toLocal * glm::vec4(at, 1.0f)), unturned);
+        if (!node) {
+            node = CreatPeople(at, &GetNode());
+        }
         if (!node) {
             break;  // The template is missing; every further copy would fail the same way.
         }

@@ -12,6 +12,7 @@
 #include "game/troops/Formation.h"
 #include "game/troops/FreeSpots.h"
 #include "game/troops/People.h"
+#include "game/troops/SoldierReserve.h"
 
 namespace th {
 class Node;
@@ -44,7 +45,7 @@ public:
     void Awake() override;
     /// Registers the crowd with the boss fight.
     void Start() override;
-    /// Debug key P: `Creat(creatCount)`.
+    /// Debug key P: `Creat(creatCount)`. Makes a few of the soldiers expected (see `Expect`).
     void Update() override;
     /// Steps the standing crowd's formation on its footing (see `SetFooting`); nothing while riding.
     void FixedUpdate() override;
@@ -62,6 +63,13 @@ public:
     /// Brings the crowd to `total` soldiers: kills the first ones of the list or creates new ones (which
     /// also regroups, even when nothing is created). Logs "peopleTroop--><total>:-基本-><count>".
     void MultiplePeople(int32_t total);
+    /// The crowd is expected to grow to `total` soon (a gate ahead): the soldiers it lacks are made
+    /// ahead, a few each frame, switched off until `Creat` hands them out, so the frame in which they
+    /// appear copies no template. Who joins, where and in what order is the same as without it. A
+    /// `total` at or below the crowd's size expects nobody.
+    void Expect(int32_t total);
+    /// Soldiers made ahead and not yet handed out.
+    size_t ReadySoldiers() const { return _reserve.Ready(); }
     /// Kills the first min(`num`, count) soldiers of the list, last of them first; `num` <= 0 kills
     /// nobody.
     void Kill(int32_t num);
@@ -99,6 +107,7 @@ private:
     Footing _footing;
     Formation _formation;
     FreeSpots _spots;
+    SoldierReserve _reserve;
 };
 
 }  // namespace game
