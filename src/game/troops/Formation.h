@@ -75,7 +75,9 @@ private:
     void Separate(float spacing);
     void StandOnSupports(float surface, float spacing);
     void BuildGrid(float spacing);
-    size_t CellOf(const glm::vec3& p, int32_t layer, float spacing) const;
+    /// The grid slot of cell (`cx`, `cz`) of `layer`; `kNoSlot` outside a dense grid.
+    size_t Slot(int32_t cx, int32_t cz, int32_t layer) const;
+    static constexpr size_t kNoSlot = SIZE_MAX;
 
     float _footRadius = 0.0f;
     // True when the last step moved nobody and nobody walks: the next step is skipped while every
@@ -91,9 +93,15 @@ private:
     std::vector<glm::vec3> _positions;
     std::vector<glm::vec3> _before;
     std::vector<int32_t> _layers;
-    // The grid: a hash of (cell x, cell z, layer) into `_cellStart.size() - 1` buckets, soldiers sorted
-    // by bucket in `_order`.
+    // The grid, soldiers sorted by slot in `_order`: dense, one slot per cell of the group's box and
+    // layers (from `_gridMin`, `_gridSize` cells across), or a hash of (cell x, cell z, layer) into
+    // `_cellStart.size() - 1` buckets.
+    bool _dense = false;
+    glm::ivec2 _gridMin{0};
+    glm::ivec2 _gridSize{0};
+    int32_t _gridLayers = 0;
     std::vector<uint32_t> _cellStart;
+    std::vector<glm::vec3> _sorted;  // positions in `_order`, while pushing apart
     std::vector<uint32_t> _order;
     std::vector<uint32_t> _cellOfSoldier;
 };
