@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Node.h"
 #include "engine/core/Transform.h"
 #include "game/troops/Footing.h"
+#include "game/troops/Layering.h"
 #include "game/troops/People.h"
 
 namespace game {
@@ -13,11 +15,6 @@ namespace {
 
 // Foot radius of a soldier whose template gives none, m.
 constexpr float kDefaultFootRadius = 0.15f;
-// Share of a layer's disc that soldiers fill: hexagonal packing reaches about 0.9, minus what the rim
-// loses; less leaves every soldier room to be pushed into.
-constexpr float kLayerFill = 0.8f;
-// Area one soldier takes in hexagonal packing, per squared spacing.
-constexpr float kHexArea = 0.8660254f;
 // Passes of pushing apart per step: the second settles what the first pushed into a neighbour.
 constexpr int kPasses = 2;
 // Soldiers closer than the spacing by less than this are left as they are, m: a packed crowd comes to
@@ -64,18 +61,6 @@ void Formation::Reserve(size_t count) {
     _sorted.reserve(count);
     // A dense grid larger than this takes its room the first time it is needed, while the group moves.
     _cellStart.reserve(Buckets(count) + 1);
-}
-
-int32_t Formation::PerLayer(const Footing& footing, float footRadius, float spacing) {
-    if (!footing.Valid() || spacing <= 0.0f) {
-        return INT32_MAX;
-    }
-    const float room = std::max(0.0f, footing.Radius() - footRadius);
-    const float fits = kLayerFill * 3.14159265f * room * room / (kHexArea * spacing * spacing);
-    if (!std::isfinite(fits) || fits >= static_cast<float>(INT32_MAX)) {
-        return INT32_MAX;
-    }
-    return std::max(1, static_cast<int32_t>(fits));
 }
 
 float Formation::SurfaceAboveParent(const Footing& footing) const {
@@ -151,6 +136,7 @@ void Formation::Run(const std::vector<th::Ref<People>>& soldiers, const Footing&
     }
     if (_soldiers.empty()) {
         _versions.clear();
+        _top = -std::numeric_limits<float>::infinity();
         _settled = true;
         Remember(footing);
         return;
@@ -158,11 +144,12 @@ void Formation::Run(const std::vector<th::Ref<People>>& soldiers, const Footing&
     if (footRadius <= 0.0f) {
         footRadius = kDefaultFootRadius;
     }
-    _footRadius = footRadius;
-    const float spacing = 2.0f * footRadius + kGap;
-    const int32_t perLayer = PerLayer(footing, footRadius, spacing);
+    const Layering layering(footing, footRadius, _soldiers.size());
+    _footRadius = layering.FootRadius();
+    _scale = layering.Scale();
+    const float spacing = layering.Spacing();
     for (size_t i = 0; i < _soldiers.size(); ++i) {
-        _layers.push_back(static_cast<int32_t>(i / static_cast<size_t>(perLayer)));
+        _layers.push_back(layering.LayerOf(i));
     }
 
     for (int pass = 0; separate && pass < kPasses; ++pass) {
@@ -173,7 +160,7 @@ void Formation::Run(const std::vector<th::Ref<People>>& soldiers, const Footing&
         const glm::vec2 centre = footing.Centre();
         for (size_t i = 0; i < _positions.size(); ++i) {
             glm::vec3& p = _positions[i];
-            const float rim = std::max(0.0f, footing.Radius() - std::max(_soldiers[i]->FootRadius(), 0.0f));
+            const float rim = layering.Room(_layers[i]);
             const glm::vec2 d = glm::vec2(p.x, p.z) - centre;
             const float distance = glm::length(d);
             if (distance > rim && distance > 0.0f) {
@@ -182,16 +169,24 @@ void Formation::Run(const std::vector<th::Ref<People>>& soldiers, const Footing&
                 p.z = at.y;
             }
         }
-        StandOnSupports(footing.SurfaceHeight(), spacing);
+        StandOnSupports(footing.SurfaceHeight(), spacing, layering);
     }
 
     parent = nullptr;
     glm::mat4 toLocal(1.0f);
     bool still = true;
     _versions.clear();
+    _top = -std::numeric_limits<float>::infinity();
     for (size_t i = 0; i < _soldiers.size(); ++i) {
         const glm::vec3 moved = _positions[i] - _before[i];
         still = still && !_soldiers[i]->isMove;
+        _top = std::max(_top, _positions[i].y + layering.LayerHeight());
+        th::Transform& drawn = _soldiers[i]->GetTransform();
+        const glm::vec3 scale = _soldiers[i]->BaseScale() * _scale;
+        if (drawn.LocalScale() != scale) {
+            drawn.SetLocalScale(scale);
+            still = false;
+        }
         if (glm::dot(moved, moved) <= kStill * kStill) {
             _positions[i] = _before[i];
             _versions.push_back(_soldiers[i]->GetTransform().Version());
@@ -328,9 +323,10 @@ void Formation::Separate(float spacing) {
     }
 }
 
-void Formation::StandOnSupports(float surface, float spacing) {
+void Formation::StandOnSupports(float surface, float spacing, const Layering& layering) {
     BuildGrid(spacing);
-    const float width = spacing - kGap;
+    const float width = spacing - layering.Gap();
+    const float layerHeight = layering.LayerHeight();
     const float widthSq = width * width;
     // Layers grow with the list index, so every soldier's supports were placed before it.
     for (size_t i = 0; i < _positions.size(); ++i) {
@@ -356,8 +352,8 @@ void Formation::StandOnSupports(float surface, float spacing) {
                         }
                         const glm::vec2 d(p.x - _positions[j].x, p.z - _positions[j].z);
                         if (glm::dot(d, d) < widthSq) {
-                            top = found ? std::max(top, _positions[j].y + kLayerHeight)
-                                        : _positions[j].y + kLayerHeight;
+                            top = found ? std::max(top, _positions[j].y + layerHeight)
+                                        : _positions[j].y + layerHeight;
                             found = true;
                         }
                     }

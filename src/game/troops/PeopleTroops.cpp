@@ -19,6 +19,7 @@
 #include "game/encounters/FightSystem.h"
 #include "game/services/DevKeys.h"
 #include "game/troops/AnimatorContrl.h"
+#include "game/troops/Layering.h"
 
 namespace game {
 namespace {
@@ -29,8 +30,7 @@ float UniformInclusive(float lo, float hi) {
     return dist(GameRandom::Engine());
 }
 
-// Metres between two new soldiers' bodies, and the spacing when the crowd has nobody to measure.
-constexpr float kSpawnGap = 0.02f;
+// The spacing when the crowd has nobody to measure, m.
 constexpr float kDefaultSpacing = 0.32f;
 
 // Soldiers expected are made within this many frames (a jump lasts 60), at least this many a frame.
@@ -122,25 +122,23 @@ void PeopleTroops::Creat(int32_t num) {
     // A crowd larger than its footing's top stands in layers (see `Formation`): each new soldier takes
     // the free spot of its own layer nearest to its random point, so no two bodies appear in one place
     // and a packed crowd does not search the whole platform for room.
-    float spacing = 0.0f;
     float footRadius = 0.0f;
-    int32_t perLayer = INT32_MAX;
-    if (num > 0) {
-        for (const th::Ref<People>& ref : peoples) {
-            if (const People* people = ref.Get()) {
-                footRadius = std::max(footRadius, people->FootRadius());
-            }
+    for (const th::Ref<People>& ref : peoples) {
+        if (const People* people = ref.Get()) {
+            footRadius = std::max(footRadius, people->FootRadius());
         }
-        spacing = footRadius > 0.0f ? 2.0f * footRadius + kSpawnGap : kDefaultSpacing;
-        perLayer =
-            Formation::PerLayer(_footing, footRadius > 0.0f ? footRadius : 0.5f * kDefaultSpacing, spacing);
+    }
+    // The crowd as it will stand once they have joined: its size and layers (see `Layering`).
+    const Layering layering(_footing, footRadius > 0.0f ? footRadius : 0.5f * kDefaultSpacing,
+                            peoples.size() + static_cast<size_t>(std::max(num, 0)));
+    if (num > 0) {
         // Room for the spots is taken when first needed: a crowd that never grows holds none.
         _spots.Reserve(peoples.size() + static_cast<size_t>(num));
-        _spots.Reset(spacing);
+        _spots.Reset(layering.Spacing());
         for (size_t i = 0; i < peoples.size(); ++i) {
             if (const People* people = peoples[i].Get()) {
                 const glm::vec3 at = people->GetTransform().Position();
-                _spots.Add(glm::vec2(at.x, at.z), static_cast<int32_t>(i / static_cast<size_t>(perLayer)));
+                _spots.Add(glm::vec2(at.x, at.z), layering.LayerOf(i));
             }
         }
     }
@@ -151,10 +149,10 @@ void PeopleTroops::Creat(int32_t num) {
     for (int32_t i = 0; i < num; ++i) {
         const float x = UniformInclusive(p.x - _radis, p.x + _radis);
         const float z = UniformInclusive(p.z - _radis, p.z + _radis);
-        const int32_t layer = static_cast<int32_t>(peoples.size() / static_cast<size_t>(perLayer));
+        const int32_t layer = layering.LayerOf(peoples.size());
         const glm::vec2 spot = _spots.Nearest(glm::vec2(x, z), layer);
         _spots.Add(spot, layer);
-        const float y = layer > 0 ? surface + Formation::kLayerHeight * static_cast<float>(layer) : p.y;
+        const float y = layer > 0 ? surface + layering.LayerHeight() * static_cast<float>(layer) : p.y;
         const glm::vec3 at(spot.x, y, spot.y);
         th::Node* node = _reserve.Take(glm::vec3(toLocal * glm::vec4(at, 1.0f)), unturned);
         if (!node) {
