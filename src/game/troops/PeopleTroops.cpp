@@ -33,6 +33,9 @@ float UniformInclusive(float lo, float hi) {
 // The spacing when the crowd has nobody to measure, m.
 constexpr float kDefaultSpacing = 0.32f;
 
+// New soldiers switched on and placed in the frame they join, and in each frame after it while more wait:
+// a thousand new soldiers take a few frames to appear, none of them costing a spike.
+constexpr size_t kArrivalsPerFrame = 200;
 // Soldiers expected are made within this many frames (a jump lasts 60), at least this many a frame.
 constexpr int kReserveFrames = 40;
 constexpr int kReserveLeast = 4;
@@ -69,6 +72,9 @@ void PeopleTroops::Start() {
 void PeopleTroops::Update() {
     if (DevKeys::KeyDown(GetScene().GetInput(), th::Key::P)) {
         Creat(creatCount);
+    }
+    if (Arrive(kArrivalsPerFrame) > 0) {
+        Place();
     }
     _reserve.Fill(GetScene(), peoplePerfab, GetNode());
 }
@@ -132,6 +138,8 @@ void PeopleTroops::Creat(int32_t num) {
     const Layering layering(_footing, footRadius > 0.0f ? footRadius : 0.5f * kDefaultSpacing,
                             peoples.size() + static_cast<size_t>(std::max(num, 0)));
     if (num > 0) {
+        // Soldiers still waiting to appear take their spots before any new one looks for room.
+        Arrive(SIZE_MAX);
         // Room for the spots is taken when first needed: a crowd that never grows holds none.
         _spots.Reserve(peoples.size() + static_cast<size_t>(num));
         _spots.Reset(layering.Spacing());
@@ -141,22 +149,20 @@ void PeopleTroops::Creat(int32_t num) {
                 _spots.Add(glm::vec2(at.x, at.z), layering.LayerOf(i));
             }
         }
+        _arrivals.reserve(static_cast<size_t>(num));
+        _arrivalHeight = layering.LayerHeight();
+        _arrivalY = p.y;
     }
-    const float surface = _footing.Valid() ? _footing.SurfaceHeight() : p.y;
-    // A soldier made ahead is placed where a copy made now would stand: world point, no world rotation.
-    const glm::mat4 toLocal = GetTransform().WorldToLocal();
-    const glm::quat unturned = glm::inverse(GetTransform().Rotation()) * glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
     for (int32_t i = 0; i < num; ++i) {
         const float x = UniformInclusive(p.x - _radis, p.x + _radis);
         const float z = UniformInclusive(p.z - _radis, p.z + _radis);
         const int32_t layer = layering.LayerOf(peoples.size());
-        const glm::vec2 spot = _spots.Nearest(glm::vec2(x, z), layer);
-        _spots.Add(spot, layer);
-        const float y = layer > 0 ? surface + layering.LayerHeight() * static_cast<float>(layer) : p.y;
-        const glm::vec3 at(spot.x, y, spot.y);
-        th::Node* node = _reserve.Take(glm::vec3(toLocal * glm::vec4(at, 1.0f)), unturned);
+        th::Node* node = _reserve.Take();
         if (!node) {
-            node = CreatPeople(at, &GetNode());
+            node = CreatPeople(glm::vec3(x, p.y, z), &GetNode());
+            if (node) {
+                node->SetActive(false);  // switched on where it stands, with the others
+            }
         }
         if (!node) {
             break;  // The template is missing; every further copy would fail the same way.
@@ -169,7 +175,11 @@ void PeopleTroops::Creat(int32_t num) {
             break;
         }
         Adopt(people);
+        _arrivals.push_back({people, glm::vec2(x, z), layer});
     }
+    // The count is right at once; the soldiers appear at their spots now, a large group over a few
+    // frames (their spots are the same either way: each is found in joining order).
+    Arrive(kArrivalsPerFrame);
     Place();
     AssembleToCenter();
 }
@@ -180,6 +190,37 @@ void PeopleTroops::Place() {
     if (!_isRiding) {
         _formation.Stand(peoples, _footing);
     }
+}
+
+size_t PeopleTroops::Arrive(size_t most) {
+    if (_nextArrival >= _arrivals.size()) {
+        return 0;
+    }
+    const float surface = _footing.Valid() ? _footing.SurfaceHeight() : _arrivalY;
+    // Placed where a copy made now would stand: the world point, no world rotation.
+    const glm::mat4 toLocal = GetTransform().WorldToLocal();
+    const glm::quat unturned = glm::inverse(GetTransform().Rotation()) * glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    size_t placed = 0;
+    while (_nextArrival < _arrivals.size() && placed < most) {
+        const Arrival& a = _arrivals[_nextArrival++];
+        ++placed;
+        const glm::vec2 spot = _spots.Nearest(a.want, a.layer);
+        _spots.Add(spot, a.layer);
+        People* people = a.people.Get();
+        if (!people || !people->IsLive() || people->GetNode().IsDestroying()) {
+            continue;  // gone, or killed before it appeared
+        }
+        const float y = a.layer > 0 ? surface + _arrivalHeight * static_cast<float>(a.layer) : _arrivalY;
+        th::Transform& t = people->GetTransform();
+        t.SetLocalPosition(glm::vec3(toLocal * glm::vec4(spot.x, y, spot.y, 1.0f)));
+        t.SetLocalRotation(unturned);
+        people->GetNode().SetActive(true);
+    }
+    if (_nextArrival >= _arrivals.size()) {
+        _arrivals.clear();  // keeps its room
+        _nextArrival = 0;
+    }
+    return placed;
 }
 
 th::Node* PeopleTroops::CreatPeople(const glm::vec3& pos, th::Node* parent) {

@@ -55,7 +55,8 @@ public:
     /// Creates `num` soldiers (none when `num` <= 0; never past `Data::CROWD_LIMIT` in all, with a
     /// warning) at random points of a square around the troop's centre, whose half side grows with `num`
     /// (0.3 up to 1), then regroups the crowd in any case. A point where a soldier already stands gives
-    /// way to the nearest free spot: no two bodies overlap.
+    /// way to the nearest free spot: no two bodies overlap. They are in `peoples` at once; past the first
+    /// 200, they appear (switched on at their spots) 200 a frame in the frames after.
     void Creat(int32_t num);
     /// A copy of `peoplePerfab` at world `pos`, identity rotation, under `parent`; null (logged) when the
     /// template is missing.
@@ -100,6 +101,8 @@ public:
 private:
     void AutoSetRadis(int32_t count);
     void Place();
+    /// Switches on and places up to `most` of the soldiers waiting to appear; returns how many.
+    size_t Arrive(size_t most);
     void Adopt(People* people);
 
     float _radis = 1.0f;
@@ -108,6 +111,16 @@ private:
     Formation _formation;
     FreeSpots _spots;
     SoldierReserve _reserve;
+    // Soldiers that joined and wait, switched off, to appear at the free spot nearest their random point.
+    struct Arrival {
+        th::Ref<People> people;
+        glm::vec2 want;
+        int32_t layer;
+    };
+    std::vector<Arrival> _arrivals;
+    size_t _nextArrival = 0;
+    float _arrivalHeight = 0.0f;  // m between layers of the crowd they join
+    float _arrivalY = 0.0f;       // the troop's height when they joined
 };
 
 }  // namespace game

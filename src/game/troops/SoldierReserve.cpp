@@ -5,7 +5,6 @@
 #include "engine/core/Node.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TemplateRef.h"
-#include "engine/core/Transform.h"
 #include "game/troops/People.h"
 
 namespace game {
@@ -55,7 +54,7 @@ int SoldierReserve::Fill(th::Scene& scene, const th::TemplateRef& soldier, th::N
     return made;
 }
 
-th::Node* SoldierReserve::Take(const glm::vec3& localPosition, const glm::quat& localRotation) {
+th::Node* SoldierReserve::Take() {
     while (_next < _ready.size()) {
         th::Node* node = _ready[_next].Get();
         ++_next;
@@ -69,10 +68,6 @@ th::Node* SoldierReserve::Take(const glm::vec3& localPosition, const glm::quat& 
         if (!node || node->IsDestroying()) {
             continue;
         }
-        th::Transform& t = node->GetTransform();
-        t.SetLocalPosition(localPosition);
-        t.SetLocalRotation(localRotation);
-        node->SetActive(true);
         return node;
     }
     return nullptr;

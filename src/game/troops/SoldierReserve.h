@@ -4,9 +4,6 @@
 #include <cstdint>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
 #include "engine/core/Ref.h"
 
 namespace th {
@@ -22,9 +19,9 @@ namespace game {
 /// `Awake` has run) and switched off at once: until it is handed out it is not updated, not drawn and
 /// not in any list. Handing one out costs a placement and a switch on.
 ///
-/// `Fill` makes a few a frame toward the goal; `Take` hands them out in the order they were made. A
-/// soldier taken is as one copied from the template under the same parent at that moment would be: at
-/// the given place, its components enabled since this frame (their `Start` comes next frame).
+/// `Fill` makes a few a frame toward the goal; `Take` hands them out in the order they were made. Once
+/// placed and switched on, a soldier taken is as one copied from the template under the same parent and
+/// then switched off and on would be.
 /// Nothing is allocated once the goal has been reached. Main thread only.
 class SoldierReserve {
 public:
@@ -40,9 +37,8 @@ public:
     /// template that does not give a soldier (empty, or without `People` on its root) stops the reserve
     /// for good: the crowd then copies the template itself and reports what is wrong.
     int Fill(th::Scene& scene, const th::TemplateRef& soldier, th::Node& parent);
-    /// The next ready soldier, at `localPosition` and `localRotation` on the parent it was made under,
-    /// switched on; null when none.
-    th::Node* Take(const glm::vec3& localPosition, const glm::quat& localRotation);
+    /// The next ready soldier, still switched off, for the caller to place and switch on; null when none.
+    th::Node* Take();
 
 private:
     std::vector<th::Ref<th::Node>> _ready;

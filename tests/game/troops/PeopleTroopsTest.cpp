@@ -306,6 +306,42 @@ TEST_F(PeopleTroopsTest, SoldiersMadeAheadJoinAsCopiesMadeOnTheSpotWould) {
     EXPECT_FALSE(sink.HasPart("template"));
 }
 
+TEST_F(PeopleTroopsTest, ALargeGroupIsCountedAtOnceAndAppearsOverTheNextFrames) {
+    PeopleTroops* troop = MakeTroop(10);
+    scene.RunFrames(1);
+    const auto shown = [&] {
+        int n = 0;
+        for (const auto& p : troop->peoples) {
+            n += p && p->GetNode().ActiveInHierarchy() ? 1 : 0;
+        }
+        return n;
+    };
+    troop->Creat(500);
+    EXPECT_EQ(troop->GetBaseCount(), 510) << "the rules' count at once";
+    EXPECT_EQ(shown(), 210);
+    // The ten who were there go; one who has not appeared yet dies, and never appears.
+    troop->Kill(10);
+    People* waiting = troop->peoples[499].Get();
+    waiting->Kill();
+    scene.RunFrames(1);
+    EXPECT_EQ(shown(), 400);
+    EXPECT_FALSE(waiting->GetNode().ActiveSelf()) << "killed before it appeared";
+    scene.RunFrames(1);
+    EXPECT_EQ(shown(), 499);
+    EXPECT_EQ(troop->GetBaseCount(), 499);
+    // Every one appeared at the troop's height; come to rest, all stand apart.
+    RunSeconds(2.0);
+    const float body = 2.0f * troop->peoples[0]->FootRadius();
+    for (size_t i = 0; i < troop->peoples.size(); ++i) {
+        const glm::vec3 a = troop->peoples[i]->GetTransform().Position();
+        EXPECT_FLOAT_EQ(a.y, 0.0f);
+        for (size_t j = 0; j < i; ++j) {
+            const glm::vec3 b = troop->peoples[j]->GetTransform().Position();
+            ASSERT_GE(glm::length(glm::vec2(a.x - b.x, a.z - b.z)), body - 0.02f) << j << " and " << i;
+        }
+    }
+}
+
 TEST_F(PeopleTroopsTest, DebugKeyPCreatesTheConfiguredCountOnlyInADevelopmentRun) {
     th::ScriptedInput input;
     scene.GetInput().SetSource(&input);
