@@ -39,7 +39,8 @@ class People;
 ///
 /// Dead, carried, switched-off and missing soldiers are left alone. The same list and positions give the
 /// same result (list order decides every tie). Steps allocate nothing once `Reserve` has room for the
-/// group. Main thread only.
+/// group and the group has once been spread as wide as it is now (the grid keeps the room it took).
+/// Main thread only.
 class Formation {
 public:
     /// Room for `count` soldiers.
