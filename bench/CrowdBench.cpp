@@ -121,6 +121,12 @@ void BM_CrowdScaling(benchmark::State& state) {
             state.SkipWithError("the crowd limit is below the largest crowd measured");
             return;
         }
+        // A large group appears over a few frames: every soldier stands on the ground before timing.
+        for (int f = 0;
+             f < 60 && crowds.back()->troops->GetFormation().Positions().size() < static_cast<size_t>(n);
+             ++f) {
+            crowds.back()->scene->RunFrames(1);
+        }
     }
     double walk[3] = {0, 0, 0};
     double stand[3] = {0, 0, 0};
