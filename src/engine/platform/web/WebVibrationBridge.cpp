@@ -9,8 +9,9 @@
 #include <emscripten.h>
 
 // Asked only once the page has had a touch: before it, browsers refuse and complain on the console.
+// Loose comparisons: the macro's text is C++ tokens, in which "===" is two.
 EM_JS(void, th_web_vibrate, (const uint32_t* pattern, int count), {
-    if (typeof navigator == = "undefined" || typeof navigator.vibrate != = "function") {
+    if (typeof navigator == "undefined" || typeof navigator.vibrate != "function") {
         return;
     }
     if (navigator.userActivation && !navigator.userActivation.hasBeenActive) {
