@@ -37,6 +37,7 @@ void CameraFollow::Describe(th::Schema<CameraFollow>& s) {
     s.Field("panelMargin", &CameraFollow::panelMargin).Min(0).Max(0.2);
     s.Field("maxPullBack", &CameraFollow::maxPullBack).Min(1);
     s.Field("bossPull", &CameraFollow::bossPull).Min(0.2).Max(1);
+    s.Field("beyondPullBack", &CameraFollow::beyondPullBack).Min(0);
 }
 
 void CameraFollow::Awake() {
@@ -99,43 +100,66 @@ glm::vec3 CameraFollow::Goal() const {
     _lens.fieldOfViewDegrees = camera->fieldOfView;
     _lens.aspect = th::Screen::Aspect();
     _lens.nearClip = camera->nearClipPlane;
-    _safe.left = safeSide;
-    _safe.right = 1.0f - safeSide;
-    SafeArea(_safe.bottom, _safe.top);
+    _safe = SafeArea();
     const float reach = glm::length(offset);
     // Between jumps the view never comes nearer than its starting distance, so the rows beyond the
     // next stay in sight where they fit; at the boss it closes in on the fight.
     const float nearest = _atBoss ? reach * (1.0f - std::clamp(bossPull, 0.2f, 1.0f)) : 0.0f;
-    return ViewFit::Solve(_points, _lens, _safe, plain, nearest,
-                          reach * (std::max(maxPullBack, 1.0f) - 1.0f));
+    const float farthest = reach * (std::max(maxPullBack, 1.0f) - 1.0f);
+    const glm::vec3 framed = ViewFit::Solve(_points, _lens, _safe, plain, nearest, farthest);
+    if (_beyond.empty()) {
+        return framed;
+    }
+    // The row beyond comes into the picture too where a little more distance allows it; when it does
+    // not fit, the next choice alone decides.
+    const float back = std::max(glm::dot(plain - framed, _lens.rotation * glm::vec3(0, 0, 1)), 0.0f);
+    _beyond.insert(_beyond.begin(), _points.begin(), _points.end());
+    const glm::vec3 wider = ViewFit::Solve(_beyond, _lens, _safe, plain, nearest,
+                                           std::min(farthest, back + reach * std::max(beyondPullBack, 0.0f)));
+    return ViewFit::Fits(_beyond, _lens, _safe, wider) ? wider : framed;
 }
 
-void CameraFollow::SafeArea(float& bottom, float& top) const {
-    bottom = safeBottom;
-    top = safeTop;
-    const float height = static_cast<float>(th::Screen::Height());
+ViewFit::Safe CameraFollow::SafeArea() const {
+    ViewFit::Safe safe;
+    safe.left = safeSide;
+    safe.right = 1.0f - safeSide;
+    safe.bottom = safeBottom;
+    safe.top = safeTop;
+    const glm::vec2 screen = th::Screen::Size();
     for (const th::Ref<CoverPanel>& ref : _panels) {
         const CoverPanel* panel = ref.Get();
         glm::vec4 rect;
-        if (!panel || !panel->Covers() || !panel->ScreenRect(rect) || height <= 0.0f) {
+        if (!panel || !panel->Covers() || !panel->ScreenRect(rect) || screen.x <= 0.0f || screen.y <= 0.0f) {
             continue;
         }
-        // Viewport fractions from the bottom: the panel spans [low, high].
-        const float low = 1.0f - (rect.y + rect.w) / height;
-        const float high = 1.0f - rect.y / height;
-        if (low + high > 1.0f) {
-            top = std::min(top, low - panelMargin);
+        // Viewport fractions from the bottom left: the panel spans [x0, x1] x [y0, y1].
+        const float x0 = rect.x / screen.x, x1 = (rect.x + rect.z) / screen.x;
+        const float y0 = 1.0f - (rect.y + rect.w) / screen.y, y1 = 1.0f - rect.y / screen.y;
+        // A panel taller than wide (in the picture's proportions) stands at a side and narrows the
+        // picture; any other lowers the top or raises the bottom.
+        if (y1 - y0 > x1 - x0) {
+            if (x0 + x1 < 1.0f) {
+                safe.left = std::max(safe.left, x1 + panelMargin);
+            } else {
+                safe.right = std::min(safe.right, x0 - panelMargin);
+            }
+        } else if (y0 + y1 > 1.0f) {
+            safe.top = std::min(safe.top, y0 - panelMargin);
         } else {
-            bottom = std::max(bottom, high + panelMargin);
+            safe.bottom = std::max(safe.bottom, y1 + panelMargin);
         }
     }
     // Whatever the panels take, a band around the middle stays for the picture.
-    top = std::max(top, 0.55f);
-    bottom = std::min(bottom, 0.45f);
+    safe.top = std::max(safe.top, 0.55f);
+    safe.bottom = std::min(safe.bottom, 0.45f);
+    safe.left = std::min(safe.left, 0.45f);
+    safe.right = std::max(safe.right, 0.55f);
+    return safe;
 }
 
 void CameraFollow::FramePoints(std::vector<glm::vec3>& points) const {
     points.clear();
+    _beyond.clear();
     _atBoss = false;
     const th::Node* followed = target.Get();
     const Player* player = followed ? followed->GetComponent<Player>() : nullptr;
@@ -176,9 +200,30 @@ void CameraFollow::FramePoints(std::vector<glm::vec3>& points) const {
         return;
     }
     AddPlatform(*standing, false, points);
+    const auto shown = [](const th::Ref<BasePlatform>& ref) {
+        const BasePlatform* p = ref.Get();
+        return p && p->GetNode().ActiveInHierarchy() ? p : nullptr;
+    };
     for (const th::Ref<BasePlatform>& ref : standing->GetPlatforms()) {
-        if (const BasePlatform* next = ref.Get(); next && next->GetNode().ActiveInHierarchy()) {
+        if (const BasePlatform* next = shown(ref)) {
             AddPlatform(*next, true, points);
+        }
+    }
+    // The row beyond: what the targets lead to, each platform once, none framed already.
+    _seen.assign(1, standing);
+    for (const th::Ref<BasePlatform>& ref : standing->GetPlatforms()) {
+        if (const BasePlatform* next = shown(ref)) {
+            _seen.push_back(next);
+        }
+    }
+    const size_t targets = _seen.size();
+    for (size_t i = 1; i < targets; ++i) {
+        for (const th::Ref<BasePlatform>& further : _seen[i]->GetPlatforms()) {
+            const BasePlatform* after = shown(further);
+            if (after && std::find(_seen.begin(), _seen.end(), after) == _seen.end()) {
+                _seen.push_back(after);
+                AddPlatform(*after, false, _beyond);
+            }
         }
     }
 }

@@ -30,10 +30,13 @@ class CoverPanel;
 /// axis, no nearer than its starting offset (`bossPull` times it at the boss) and no farther than
 /// `maxPullBack` times it, to the nearest place at which all of that fits in the safe part of the
 /// picture, centred there: the viewport `safeSide` in from each side, between `safeBottom` and
-/// `safeTop`, and clear of every UI panel that covers the 3D view (`CoverPanel`: a panel in the upper
-/// half lowers the top to its lower edge, one in the lower half raises the bottom). While the carrier
-/// jumps, the goal is already the framing of the landing, so the camera eases from one framing to the
-/// next. A target that is no carrier is followed at the plain offset.
+/// `safeTop`, and clear of every UI panel that covers the 3D view (`CoverPanel`: a panel taller than
+/// wide narrows the picture from its side, past its inner edge; any other panel in the upper half lowers
+/// the top to its lower edge, in the lower half raises the bottom). The row beyond the targets (the
+/// platforms they lead to, the boss among them) is framed with them where it fits once the camera backs
+/// away at most `beyondPullBack` times its offset farther; otherwise the next choice alone is framed.
+/// While the carrier jumps, the goal is already the framing of the landing, so the camera eases from one
+/// framing to the next. A target that is no carrier is followed at the plain offset.
 ///
 /// Per level: `Init` (following) → possibly `StopFollow` (frozen) → `Clear` (no target) → `Init` of the
 /// next level. Each frame while following, the camera closes the share clamp(5 × scaled frame time,
@@ -57,6 +60,9 @@ public:
     /// The nearest the camera comes at the boss, as a multiple of its offset, 0.2..1; elsewhere it comes
     /// no nearer than its offset.
     float bossPull = 0.3f;
+    /// How much farther than the next choice needs the camera may back away, as a multiple of its
+    /// offset, >= 0, to bring the row beyond the targets into the picture as well.
+    float beyondPullBack = 0.5f;
 
     static void Describe(th::Schema<CameraFollow>& s);
 
@@ -80,7 +86,7 @@ public:
     glm::vec3 Goal() const;
 
     /// The viewport's safe part this frame: the fields above, less the covering UI panels.
-    void SafeArea(float& bottom, float& top) const;
+    ViewFit::Safe SafeArea() const;
 
 private:
     /// The points that must be in the picture, world positions; empty when the target is no carrier.
@@ -90,6 +96,9 @@ private:
     void AddPlatform(const BasePlatform& platform, bool target, std::vector<glm::vec3>& points) const;
 
     mutable std::vector<glm::vec3> _points;
+    /// The row beyond the targets, framed only where it fits with them.
+    mutable std::vector<glm::vec3> _beyond;
+    mutable std::vector<const BasePlatform*> _seen;
     mutable ViewFit::Lens _lens;
     mutable ViewFit::Safe _safe;
     mutable bool _atBoss = false;
