@@ -22,11 +22,13 @@ namespace {
 
 const std::string kAssets = TIDEHOP_TEST_ASSETS_DIR;
 
-const glm::ivec2 kSizes[] = {{450, 800}, {1080, 2340}, {1280, 720}};
+const glm::ivec2 kSizes[] = {{450, 800}, {1080, 2340}, {1280, 720}, {800, 600}, {1920, 1080}};
 
 /// Every number the next choice is made with, as the picture shows it: the labels of the platform the
 /// crowd stands on and of each platform it may jump to, and the crowd's own count; each must lie in
-/// the picture and clear of every covering UI panel.
+/// the picture and clear of every covering UI panel. In a window wider than tall, where the HUD stands
+/// at the side, every other label the picture shows (the rows beyond, the boss) must be clear of the
+/// panels too.
 struct ViewCheck {
     /// The problems found, one line each, "what: why".
     std::vector<std::string> problems;
@@ -43,6 +45,7 @@ struct ViewCheck {
             }
         }
         const glm::vec2 picture(th::Screen::Width(), th::Screen::Height());
+        const bool wide = picture.x > picture.y;
         const std::vector<ViewReport::Panel> panels = ViewReport::Panels(scene);
         bool hud = false;
         for (const ViewReport::Panel& panel : panels) {
@@ -56,15 +59,18 @@ struct ViewCheck {
             for (const th::Node* n = &label.source->GetNode(); n && !crowd; n = n->Parent()) {
                 crowd = n == &player.GetNode();
             }
-            if (!crowd && std::find(framed.begin(), framed.end(), label.platform) == framed.end()) {
+            const glm::vec2 low = label.centre - label.size * 0.5f, high = label.centre + label.size * 0.5f;
+            const bool next =
+                crowd || std::find(framed.begin(), framed.end(), label.platform) != framed.end();
+            const bool seen = high.x > 0 && low.x < picture.x && high.y > 0 && low.y < picture.y;
+            if (!next && !(wide && seen)) {
                 continue;
             }
             ++labelsChecked;
-            const glm::vec2 low = label.centre - label.size * 0.5f, high = label.centre + label.size * 0.5f;
             const std::string what =
                 when + ": \"" + label.text + "\" of " + (crowd ? std::string("the crowd") : label.platform) +
                 " at " + std::to_string(int(label.centre.x)) + ", " + std::to_string(int(label.centre.y));
-            if (low.x < 0 || low.y < 0 || high.x > picture.x || high.y > picture.y) {
+            if (next && (low.x < 0 || low.y < 0 || high.x > picture.x || high.y > picture.y)) {
                 problems.push_back(what + ": not inside the picture");
             }
             for (const ViewReport::Panel& panel : panels) {
@@ -116,9 +122,10 @@ struct FirstSteps {
     bool sawStart = false, landed = false;
 };
 
-// For every shipped level, every first jump and a phone, a tall phone and a wide window: the crowd's
-// platform and every target, with their loads, signs and counts, are in the picture and clear of the
-// HUD, before the first aim and again when the crowd may aim after its first landing.
+// For every shipped level, every first jump and a phone, a tall phone and three wide windows: the
+// crowd's platform and every target, with their loads, signs and counts, are in the picture and clear of
+// the HUD (in the wide windows every label shown is), before the first aim and again when the crowd may
+// aim after its first landing.
 TEST(CameraFramingTest, EveryNumberOfTheNextChoiceIsInViewAndClearOfTheHud) {
     std::vector<std::string> problems;
     for (const glm::ivec2 size : kSizes) {
