@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CrowdLevels.h"
 #include "LevelPlay.h"
 #include "ShippedLevels.h"
 #include "app/ViewReport.h"
@@ -16,6 +17,10 @@
 #include "game/core/GameManager.h"
 #include "game/platforms/BasePlatform.h"
 #include "game/platforms/BossPlatfrom.h"
+#include "game/troops/Formation.h"
+#include "game/troops/People.h"
+#include "game/troops/PeopleTroops.h"
+#include "support/TempDir.h"
 
 namespace app::testing {
 namespace {
@@ -197,6 +202,85 @@ TEST(CameraFramingTest, AtTheBossTheBossStandsAnEighthOfThePhonesViewHigh) {
         PlayLevel(kAssets, kAssets + "/" + level, settings);
         EXPECT_TRUE(boss.inView) << level;
         EXPECT_GE(boss.pixels, 800.0f / 8.0f) << level;
+    }
+    th::Screen::SetSize(th::Screen::kReferenceWidth, th::Screen::kReferenceHeight);
+}
+
+/// Where the heads of a crowd stand in the picture: the share of living soldiers whose heads are out of
+/// the viewport, and how tall (metres) the crowd stands, at the start view and once it fights the boss.
+struct CrowdTops {
+    struct View {
+        int soldiers = 0, cut = 0;
+        float tall = 0.0f;
+        bool seen = false;
+    };
+    void operator()(th::Scene& scene, long long) {
+        const game::Player* player = scene.FindFirst<game::Player>();
+        const game::BasePlatform* standing = player ? player->GetCurPlatform() : nullptr;
+        const game::GameManager* manager = game::GameManager::Instance();
+        if (!standing || !manager || player->GetJumpTarget()) {
+            return;
+        }
+        const bool boss = standing->GetCurPlatformType() == game::PlatformType::Boss;
+        View& view = boss ? atBoss : atStart;
+        if (++(boss ? bossFrames : startFrames) != (boss ? 90 : 150)) {
+            return;
+        }
+        const th::Camera* camera = manager->mainCamera.Get();
+        const auto* troops = player->GetNode().GetComponent<game::PeopleTroops>();
+        const float floor = player->GetTransform().Position().y;
+        for (const th::Ref<game::People>& ref : troops->peoples) {
+            if (const game::People* soldier = ref.Get(); soldier && soldier->IsLive()) {
+                const glm::vec3 head =
+                    soldier->GetTransform().Position() + glm::vec3(0, game::Formation::kLayerHeight, 0);
+                const glm::vec3 v = camera->WorldToViewportPoint(head);
+                ++view.soldiers;
+                view.cut += v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1 ? 1 : 0;
+                view.tall = std::max(view.tall, head.y - floor);
+            }
+        }
+        view.seen = true;
+    }
+    View atStart, atBoss;
+    int startFrames = 0, bossFrames = 0;
+};
+
+// A crowd of a thousand stands many layers high: the camera frames it to the heads of its top layer at
+// the start, on a phone and in a wide window, and keeps the boss it fights in view.
+TEST(CameraFramingTest, ATallCrowdIsFramedToItsTopAndTheBossStillReads) {
+    th::test::TempDir dir;
+    CrowdLevels::Layout layout;
+    layout.crowd = 1000;
+    layout.startCapacity = 2000;
+    layout.targetCapacity = 2000;
+    layout.boss = true;
+    layout.bossHp = 2000;
+    const std::string level = CrowdLevels(kAssets).Write(layout, (dir.Path() / "tall.json").string());
+    for (const glm::ivec2 size : {glm::ivec2(450, 800), glm::ivec2(1280, 720)}) {
+        th::Screen::SetSize(size.x, size.y);
+        const std::string at = std::to_string(size.x) + " x " + std::to_string(size.y);
+        CrowdTops tops;
+        BossSize boss;
+        PlaytestDriver::Settings settings;
+        settings.route = {0, 0};
+        settings.idleBeforeFirstAim = 3.0;
+        settings.maxSeconds = 30.0;
+        settings.afterFrame = [&](th::Scene& scene, long long frame) {
+            tops(scene, frame);
+            boss(scene, frame);
+        };
+        PlayLevel(kAssets, level, settings);
+        for (const CrowdTops::View* view : {&tops.atStart, &tops.atBoss}) {
+            const char* when = view == &tops.atStart ? " start" : " boss";
+            ASSERT_TRUE(view->seen) << at << when;
+            if (view == &tops.atStart) {
+                EXPECT_GT(view->tall, 5.0f) << at << when << ": the crowd should stand in layers";
+            }
+            if (view == &tops.atStart) {
+                EXPECT_EQ(view->cut, 0) << at << when << ": heads out of the picture, of " << view->soldiers;
+            }
+        }
+        EXPECT_TRUE(boss.inView) << at;
     }
     th::Screen::SetSize(th::Screen::kReferenceWidth, th::Screen::kReferenceHeight);
 }

@@ -13,6 +13,7 @@
 #include "game/control/ViewFit.h"
 #include "game/platforms/BasePlatform.h"
 #include "game/platforms/BossPlatfrom.h"
+#include "game/troops/Formation.h"
 #include "game/troops/People.h"
 #include "game/troops/PeopleTroops.h"
 #include "game/ui/CoverPanel.h"
@@ -190,6 +191,16 @@ void CameraFollow::FramePoints(std::vector<glm::vec3>& points) const {
     const glm::vec3 carrier = followed->GetTransform().Position();
     const glm::vec3 landing = jumpTarget ? jumpTarget->targetPos : carrier;
     points.push_back(landing);
+    // The crowd's top, however tall it stands: the heads of its highest soldier above the carrier.
+    float top = 0.0f;
+    if (troops) {
+        for (const th::Ref<People>& ref : troops->peoples) {
+            if (const People* soldier = ref.Get(); soldier && soldier->IsLive()) {
+                top = std::max(top, soldier->GetTransform().Position().y - carrier.y);
+            }
+        }
+    }
+    points.push_back(landing + glm::vec3(0.0f, top + Formation::kLayerHeight, 0.0f));
     const size_t crowdLabels = points.size();
     AddLabels(*followed, points);
     for (size_t i = crowdLabels; i < points.size(); ++i) {

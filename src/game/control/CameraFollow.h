@@ -24,19 +24,21 @@ class CoverPanel;
 /// Sits on the main camera and glides after the level's carrier, never turning the camera.
 ///
 /// Framing: when the target is a carrier on a platform (or jumping to one), the camera frames what the
-/// next choice is made with: the crowd's platform with its load label and the crowd's count, and every
+/// next choice is made with: the crowd's platform with its load label, the crowd up to the heads of its
+/// highest soldier, and the crowd's count, and every
 /// platform it can jump to with its load, gate sign and enemy count (on the boss's platform: the boss
-/// with its health, and the soldiers fighting it). It keeps its rotation and moves along its own view
-/// axis, no nearer than its starting offset (`bossPull` times it at the boss) and no farther than
-/// `maxPullBack` times it, to the nearest place at which all of that fits in the safe part of the
-/// picture, centred there: the viewport `safeSide` in from each side, between `safeBottom` and
-/// `safeTop`, and clear of every UI panel that covers the 3D view (`CoverPanel`: a panel taller than
-/// wide narrows the picture from its side, past its inner edge; any other panel in the upper half lowers
-/// the top to its lower edge, in the lower half raises the bottom). The row beyond the targets (the
-/// platforms they lead to, the boss among them) is framed with them where it fits once the camera backs
-/// away at most `beyondPullBack` times its offset farther; otherwise the next choice alone is framed.
-/// While the carrier jumps, the goal is already the framing of the landing, so the camera eases from one
-/// framing to the next. A target that is no carrier is followed at the plain offset.
+/// with its health, and the soldiers fighting it). It
+/// keeps its rotation and moves along its own view axis, no nearer than its starting offset (`bossPull` times
+/// it at the boss) and no farther than `maxPullBack` times it, to the nearest place at which all of that fits
+/// in the safe part of the picture, centred there: the viewport `safeSide` in from each side, between
+/// `safeBottom` and `safeTop`, and clear of every UI panel that covers the 3D view (`CoverPanel`: a panel
+/// taller than wide narrows the picture from its side, past its inner edge; any other panel in the upper half
+/// lowers the top to its lower edge, in the lower half raises the bottom). The row beyond the targets (the
+/// platforms they lead to, the boss among them) is framed with them where
+/// it fits once the camera backs away at most `beyondPullBack` times its offset farther (at the boss, no
+/// farther); otherwise the next choice alone is framed. While the carrier jumps, the goal is already the
+/// framing of the landing, so the camera eases from one framing to the next. A target that is no carrier is
+/// followed at the plain offset.
 ///
 /// Per level: `Init` (following) → possibly `StopFollow` (frozen) → `Clear` (no target) → `Init` of the
 /// next level. Each frame while following, the camera closes the share clamp(5 × scaled frame time,
