@@ -246,7 +246,8 @@ struct CrowdTops {
 };
 
 // A crowd of a thousand stands many layers high: the camera frames it to the heads of its top layer at
-// the start, on a phone and in a wide window, and keeps the boss it fights in view.
+// the start, on a phone and in a wide window; at the boss, where the thousand spread over the arena, the
+// boss still stands an eighth of the phone's view high.
 TEST(CameraFramingTest, ATallCrowdIsFramedToItsTopAndTheBossStillReads) {
     th::test::TempDir dir;
     CrowdLevels::Layout layout;
@@ -281,6 +282,9 @@ TEST(CameraFramingTest, ATallCrowdIsFramedToItsTopAndTheBossStillReads) {
             }
         }
         EXPECT_TRUE(boss.inView) << at;
+        if (size.x < size.y) {
+            EXPECT_GE(boss.pixels, size.y / 8.0f) << at;
+        }
     }
     th::Screen::SetSize(th::Screen::kReferenceWidth, th::Screen::kReferenceHeight);
 }

@@ -27,6 +27,11 @@ constexpr float kTallPhoneFieldOfView = 75.0f;
 constexpr float kFieldOfView = 60.0f;
 /// Metres from the boss's feet to the tips of its horns.
 constexpr float kBossHeight = 1.7f;
+/// At the boss, how many of the soldiers nearest it the camera always frames.
+constexpr size_t kFightersFramed = 24;
+/// Shares of spare room up and down left above what is framed: between jumps and at the boss.
+constexpr float kAheadAbove = 0.8f;
+constexpr float kFightAbove = 0.5f;
 
 }  // namespace
 
@@ -107,16 +112,24 @@ glm::vec3 CameraFollow::Goal() const {
     // next stay in sight where they fit; at the boss it closes in on the fight.
     const float nearest = _atBoss ? reach * (1.0f - std::clamp(bossPull, 0.2f, 1.0f)) : 0.0f;
     const float farthest = reach * (std::max(maxPullBack, 1.0f) - 1.0f);
-    const glm::vec3 framed = ViewFit::Solve(_points, _lens, _safe, plain, nearest, farthest);
+    // Between jumps spare room goes above, where the platforms beyond the next lie; at the boss the
+    // fight stands in the middle, where it is drawn largest.
+    const float above = _atBoss ? kFightAbove : kAheadAbove;
+    const glm::vec3 framed = ViewFit::Solve(_points, _lens, _safe, plain, nearest, farthest, above);
     if (_beyond.empty()) {
         return framed;
     }
-    // The row beyond comes into the picture too where a little more distance allows it; when it does
-    // not fit, the next choice alone decides.
-    const float back = std::max(glm::dot(plain - framed, _lens.rotation * glm::vec3(0, 0, 1)), 0.0f);
+    // The row beyond comes into the picture too where a little more distance allows it (the rest of a
+    // crowd at the boss where it fits at the fight's distance); when it does not fit, the next choice
+    // alone decides.
+    // Measured from the depth the next choice needs: how much nearer and farther the camera may go.
+    const glm::vec3 forward = _lens.rotation * glm::vec3(0, 0, 1);
+    const float back = glm::dot(plain - framed, forward);
+    const float allowance = _atBoss ? 0.0f : reach * std::max(beyondPullBack, 0.0f);
     _beyond.insert(_beyond.begin(), _points.begin(), _points.end());
-    const glm::vec3 wider = ViewFit::Solve(_beyond, _lens, _safe, plain, nearest,
-                                           std::min(farthest, back + reach * std::max(beyondPullBack, 0.0f)));
+    const glm::vec3 wider =
+        ViewFit::Solve(_beyond, _lens, _safe, plain - forward * back, std::max(nearest + back, 0.0f),
+                       std::max(std::min(farthest - back, allowance), 0.0f));
     return ViewFit::Fits(_beyond, _lens, _safe, wider) ? wider : framed;
 }
 
@@ -169,22 +182,38 @@ void CameraFollow::FramePoints(std::vector<glm::vec3>& points) const {
     if (!standing) {
         return;
     }
-    // At the boss: the boss and the soldiers fighting it, wherever they run.
+    // At the boss: the boss and the soldiers nearest it, those fighting it, wherever they run; the rest
+    // of a large crowd where they fit with them.
     const PeopleTroops* troops = followed->GetComponent<PeopleTroops>();
     if (!jumpTarget && standing->GetCurPlatformType() == PlatformType::Boss) {
         _atBoss = true;
         AddPlatform(*standing, false, points);
-        const size_t before = points.size();
+        const glm::vec3 centre = points.empty() ? standing->GetTransform().Position() : points.front();
+        _near.clear();
         if (troops) {
             for (const th::Ref<People>& ref : troops->peoples) {
                 if (const People* soldier = ref.Get(); soldier && soldier->IsLive()) {
-                    points.push_back(soldier->GetTransform().Position());
+                    const glm::vec3 p = soldier->GetTransform().Position();
+                    _near.push_back({glm::dot(p - centre, p - centre), p});
                 }
             }
         }
-        if (points.size() == before) {
+        if (_near.empty()) {
             points.push_back(followed->GetTransform().Position());
+            return;
         }
+        // Nearest first, ties in list order, so the same crowd always gives the same framing.
+        std::stable_sort(_near.begin(), _near.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        float top = _near.front().second.y;
+        for (size_t i = 0; i < _near.size(); ++i) {
+            (i < kFightersFramed ? points : _beyond).push_back(_near[i].second);
+            top = std::max(top, _near[i].second.y);
+        }
+        // The heads of the highest: a crowd stood in layers is as tall as its top layer.
+        (_near.size() <= kFightersFramed ? points : _beyond)
+            .push_back(
+                glm::vec3(_near.front().second.x, top + Formation::kLayerHeight, _near.front().second.z));
         return;
     }
     // The crowd: where the carrier stands, or will stand once landed, with its count.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -27,7 +28,9 @@ class CoverPanel;
 /// next choice is made with: the crowd's platform with its load label, the crowd up to the heads of its
 /// highest soldier, and the crowd's count, and every
 /// platform it can jump to with its load, gate sign and enemy count (on the boss's platform: the boss
-/// with its health, and the soldiers fighting it). It
+/// with its health, and the 24 soldiers nearest it, or all of a smaller crowd; the rest of a larger one
+/// where they fit at the distance those need, so a crowd spread over the arena does not shrink the
+/// fight). It
 /// keeps its rotation and moves along its own view axis, no nearer than its starting offset (`bossPull` times
 /// it at the boss) and no farther than `maxPullBack` times it, to the nearest place at which all of that fits
 /// in the safe part of the picture, centred there: the viewport `safeSide` in from each side, between
@@ -61,7 +64,7 @@ public:
     float maxPullBack = 2.2f;
     /// The nearest the camera comes at the boss, as a multiple of its offset, 0.2..1; elsewhere it comes
     /// no nearer than its offset.
-    float bossPull = 0.3f;
+    float bossPull = 0.2f;
     /// How much farther than the next choice needs the camera may back away, as a multiple of its
     /// offset, >= 0, to bring the row beyond the targets into the picture as well.
     float beyondPullBack = 0.5f;
@@ -101,6 +104,8 @@ private:
     /// The row beyond the targets, framed only where it fits with them.
     mutable std::vector<glm::vec3> _beyond;
     mutable std::vector<const BasePlatform*> _seen;
+    /// At the boss: each living soldier's squared distance from the boss, and where it stands.
+    mutable std::vector<std::pair<float, glm::vec3>> _near;
     mutable ViewFit::Lens _lens;
     mutable ViewFit::Safe _safe;
     mutable bool _atBoss = false;
