@@ -29,6 +29,8 @@ constexpr float kFieldOfView = 60.0f;
 constexpr float kBossHeight = 1.7f;
 /// At the boss, how many of the soldiers nearest it the camera always frames.
 constexpr size_t kFightersFramed = 24;
+/// How many rows of platforms beyond the targets the camera tries to bring into the picture.
+constexpr int kRowsBeyond = 2;
 /// Shares of spare room up and down left above what is framed: between jumps and at the boss.
 constexpr float kAheadAbove = 0.8f;
 constexpr float kFightAbove = 0.5f;
@@ -119,18 +121,34 @@ glm::vec3 CameraFollow::Goal() const {
     if (_beyond.empty()) {
         return framed;
     }
-    // The row beyond comes into the picture too where a little more distance allows it (the rest of a
-    // crowd at the boss where it fits at the fight's distance); when it does not fit, the next choice
-    // alone decides.
-    // Measured from the depth the next choice needs: how much nearer and farther the camera may go.
+    // The rows beyond come into the picture too, as many as a little more distance allows (the rest of
+    // a crowd at the boss where it fits at the fight's distance); when none fits, the next choice alone
+    // decides. Distances are measured from the depth the next choice needs.
     const glm::vec3 forward = _lens.rotation * glm::vec3(0, 0, 1);
     const float back = glm::dot(plain - framed, forward);
     const float allowance = _atBoss ? 0.0f : reach * std::max(beyondPullBack, 0.0f);
-    _beyond.insert(_beyond.begin(), _points.begin(), _points.end());
-    const glm::vec3 wider =
-        ViewFit::Solve(_beyond, _lens, _safe, plain - forward * back, std::max(nearest + back, 0.0f),
-                       std::max(std::min(farthest - back, allowance), 0.0f));
-    return ViewFit::Fits(_beyond, _lens, _safe, wider) ? wider : framed;
+    if (_rowEnds.empty() || _rowEnds.back() != _beyond.size()) {
+        _rowEnds.push_back(_beyond.size());
+    }
+    glm::vec3 best = framed;
+    _wider.assign(_points.begin(), _points.end());
+    size_t taken = 0;
+    for (const size_t end : _rowEnds) {
+        if (end == taken) {
+            continue;
+        }
+        _wider.insert(_wider.end(), _beyond.begin() + static_cast<std::ptrdiff_t>(taken),
+                      _beyond.begin() + static_cast<std::ptrdiff_t>(end));
+        taken = end;
+        const glm::vec3 wider =
+            ViewFit::Solve(_wider, _lens, _safe, plain - forward * back, std::max(nearest + back, 0.0f),
+                           std::max(std::min(farthest - back, allowance), 0.0f), above);
+        if (!ViewFit::Fits(_wider, _lens, _safe, wider)) {
+            break;
+        }
+        best = wider;
+    }
+    return best;
 }
 
 ViewFit::Safe CameraFollow::SafeArea() const {
@@ -174,6 +192,7 @@ ViewFit::Safe CameraFollow::SafeArea() const {
 void CameraFollow::FramePoints(std::vector<glm::vec3>& points) const {
     points.clear();
     _beyond.clear();
+    _rowEnds.clear();
     _atBoss = false;
     const th::Node* followed = target.Get();
     const Player* player = followed ? followed->GetComponent<Player>() : nullptr;
@@ -249,22 +268,28 @@ void CameraFollow::FramePoints(std::vector<glm::vec3>& points) const {
             AddPlatform(*next, true, points);
         }
     }
-    // The row beyond: what the targets lead to, each platform once, none framed already.
+    // The rows beyond: what the targets lead to, each platform once, none framed already.
     _seen.assign(1, standing);
     for (const th::Ref<BasePlatform>& ref : standing->GetPlatforms()) {
         if (const BasePlatform* next = shown(ref)) {
             _seen.push_back(next);
         }
     }
-    const size_t targets = _seen.size();
-    for (size_t i = 1; i < targets; ++i) {
-        for (const th::Ref<BasePlatform>& further : _seen[i]->GetPlatforms()) {
-            const BasePlatform* after = shown(further);
-            if (after && std::find(_seen.begin(), _seen.end(), after) == _seen.end()) {
-                _seen.push_back(after);
-                AddPlatform(*after, false, _beyond);
+    // Row by row: the platforms the previous row leads to.
+    size_t rowStart = 1;
+    for (int row = 0; row < kRowsBeyond; ++row) {
+        const size_t rowEnd = _seen.size();
+        for (size_t i = rowStart; i < rowEnd; ++i) {
+            for (const th::Ref<BasePlatform>& further : _seen[i]->GetPlatforms()) {
+                const BasePlatform* after = shown(further);
+                if (after && std::find(_seen.begin(), _seen.end(), after) == _seen.end()) {
+                    _seen.push_back(after);
+                    AddPlatform(*after, false, _beyond);
+                }
             }
         }
+        _rowEnds.push_back(_beyond.size());
+        rowStart = rowEnd;
     }
 }
 

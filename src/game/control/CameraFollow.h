@@ -36,12 +36,12 @@ class CoverPanel;
 /// in the safe part of the picture, centred there: the viewport `safeSide` in from each side, between
 /// `safeBottom` and `safeTop`, and clear of every UI panel that covers the 3D view (`CoverPanel`: a panel
 /// taller than wide narrows the picture from its side, past its inner edge; any other panel in the upper half
-/// lowers the top to its lower edge, in the lower half raises the bottom). The row beyond the targets (the
-/// platforms they lead to, the boss among them) is framed with them where
-/// it fits once the camera backs away at most `beyondPullBack` times its offset farther (at the boss, no
-/// farther); otherwise the next choice alone is framed. While the carrier jumps, the goal is already the
-/// framing of the landing, so the camera eases from one framing to the next. A target that is no carrier is
-/// followed at the plain offset.
+/// lowers the top to its lower edge, in the lower half raises the bottom). The two rows beyond the targets
+/// (the platforms they lead to and those these lead to, the boss among them) are framed with them, the nearer
+/// first, as far as they fit once the camera backs away at most `beyondPullBack` times its offset farther; at
+/// the boss, the soldiers not among the nearest where they fit at no greater distance. Otherwise the next
+/// choice alone is framed. While the carrier jumps, the goal is already the framing of the landing, so the
+/// camera eases from one framing to the next. A target that is no carrier is followed at the plain offset.
 ///
 /// Per level: `Init` (following) → possibly `StopFollow` (frozen) → `Clear` (no target) → `Init` of the
 /// next level. Each frame while following, the camera closes the share clamp(5 × scaled frame time,
@@ -66,7 +66,7 @@ public:
     /// no nearer than its offset.
     float bossPull = 0.2f;
     /// How much farther than the next choice needs the camera may back away, as a multiple of its
-    /// offset, >= 0, to bring the row beyond the targets into the picture as well.
+    /// offset, >= 0, to bring the rows beyond the targets into the picture as well.
     float beyondPullBack = 0.5f;
 
     static void Describe(th::Schema<CameraFollow>& s);
@@ -101,8 +101,11 @@ private:
     void AddPlatform(const BasePlatform& platform, bool target, std::vector<glm::vec3>& points) const;
 
     mutable std::vector<glm::vec3> _points;
-    /// The row beyond the targets, framed only where it fits with them.
+    /// The rows beyond the targets, framed only where they fit with them: the points of row k end at
+    /// `_rowEnds[k]`.
     mutable std::vector<glm::vec3> _beyond;
+    mutable std::vector<size_t> _rowEnds;
+    mutable std::vector<glm::vec3> _wider;
     mutable std::vector<const BasePlatform*> _seen;
     /// At the boss: each living soldier's squared distance from the boss, and where it stands.
     mutable std::vector<std::pair<float, glm::vec3>> _near;
