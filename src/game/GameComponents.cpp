@@ -42,6 +42,7 @@
 #include "game/troops/PeopleTroops.h"
 #include "game/ui/BossHealthBar.h"
 #include "game/ui/CoverPanel.h"
+#include "game/ui/HudLayout.h"
 #include "game/ui/EffectSet.h"
 #include "game/ui/GateSign.h"
 #include "game/ui/LiveCountLabel.h"
@@ -76,6 +77,7 @@ void RegisterGameComponents(th::ComponentRegistry& registry) {
     registry.Register<LiveCountLabel>("LiveCountLabel");
     registry.Register<BossHealthBar>("BossHealthBar");
     registry.Register<CoverPanel>("CoverPanel");
+    registry.Register<HudLayout>("HudLayout");
     registry.Register<EffectSet>("EffectSet");
     registry.Register<HitFlash>("HitFlash");
     registry.Register<VibratorBtnUI>("VibratorBtnUI");

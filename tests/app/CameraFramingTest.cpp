@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "CrowdLevels.h"
 #include "LevelPlay.h"
 #include "ShippedLevels.h"
 #include "app/ViewReport.h"
@@ -16,17 +17,31 @@
 #include "game/core/GameManager.h"
 #include "game/platforms/BasePlatform.h"
 #include "game/platforms/BossPlatfrom.h"
+#include "game/troops/Formation.h"
+#include "game/troops/People.h"
+#include "game/troops/PeopleTroops.h"
+#include "support/TempDir.h"
 
 namespace app::testing {
 namespace {
 
 const std::string kAssets = TIDEHOP_TEST_ASSETS_DIR;
 
-const glm::ivec2 kSizes[] = {{450, 800}, {1080, 2340}, {1280, 720}};
+#if defined(__SANITIZE_ADDRESS__)
+/// A sanitized build plays about 60 times slower: there each level and size is checked through its first
+/// target only (its start view is the same whichever target is taken).
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+const glm::ivec2 kSizes[] = {{450, 800}, {1080, 2340}, {1280, 720}, {800, 600}, {1920, 1080}};
 
 /// Every number the next choice is made with, as the picture shows it: the labels of the platform the
 /// crowd stands on and of each platform it may jump to, and the crowd's own count; each must lie in
-/// the picture and clear of every covering UI panel.
+/// the picture and clear of every covering UI panel. In a window wider than tall, where the HUD stands
+/// at the side, every other label the picture shows (the rows beyond, the boss) must be clear of the
+/// panels too.
 struct ViewCheck {
     /// The problems found, one line each, "what: why".
     std::vector<std::string> problems;
@@ -43,6 +58,7 @@ struct ViewCheck {
             }
         }
         const glm::vec2 picture(th::Screen::Width(), th::Screen::Height());
+        const bool wide = picture.x > picture.y;
         const std::vector<ViewReport::Panel> panels = ViewReport::Panels(scene);
         bool hud = false;
         for (const ViewReport::Panel& panel : panels) {
@@ -56,15 +72,18 @@ struct ViewCheck {
             for (const th::Node* n = &label.source->GetNode(); n && !crowd; n = n->Parent()) {
                 crowd = n == &player.GetNode();
             }
-            if (!crowd && std::find(framed.begin(), framed.end(), label.platform) == framed.end()) {
+            const glm::vec2 low = label.centre - label.size * 0.5f, high = label.centre + label.size * 0.5f;
+            const bool next =
+                crowd || std::find(framed.begin(), framed.end(), label.platform) != framed.end();
+            const bool seen = high.x > 0 && low.x < picture.x && high.y > 0 && low.y < picture.y;
+            if (!next && !(wide && seen)) {
                 continue;
             }
             ++labelsChecked;
-            const glm::vec2 low = label.centre - label.size * 0.5f, high = label.centre + label.size * 0.5f;
             const std::string what =
                 when + ": \"" + label.text + "\" of " + (crowd ? std::string("the crowd") : label.platform) +
                 " at " + std::to_string(int(label.centre.x)) + ", " + std::to_string(int(label.centre.y));
-            if (low.x < 0 || low.y < 0 || high.x > picture.x || high.y > picture.y) {
+            if (next && (low.x < 0 || low.y < 0 || high.x > picture.x || high.y > picture.y)) {
                 problems.push_back(what + ": not inside the picture");
             }
             for (const ViewReport::Panel& panel : panels) {
@@ -116,9 +135,10 @@ struct FirstSteps {
     bool sawStart = false, landed = false;
 };
 
-// For every shipped level, every first jump and a phone, a tall phone and a wide window: the crowd's
-// platform and every target, with their loads, signs and counts, are in the picture and clear of the
-// HUD, before the first aim and again when the crowd may aim after its first landing.
+// For every shipped level, every first jump and a phone, a tall phone and three wide windows: the
+// crowd's platform and every target, with their loads, signs and counts, are in the picture and clear of
+// the HUD (in the wide windows every label shown is), before the first aim and again when the crowd may
+// aim after its first landing.
 TEST(CameraFramingTest, EveryNumberOfTheNextChoiceIsInViewAndClearOfTheHud) {
     std::vector<std::string> problems;
     for (const glm::ivec2 size : kSizes) {
@@ -140,6 +160,9 @@ TEST(CameraFramingTest, EveryNumberOfTheNextChoiceIsInViewAndClearOfTheHud) {
                 EXPECT_TRUE(watch.landed) << watch.level << " route " << first << ": " << report.result;
                 EXPECT_GE(watch.check.labelsChecked, 3) << watch.level;
                 problems.insert(problems.end(), watch.check.problems.begin(), watch.check.problems.end());
+                if (kSanitized) {
+                    break;
+                }
             }
         }
     }
@@ -190,6 +213,87 @@ TEST(CameraFramingTest, AtTheBossTheBossStandsAnEighthOfThePhonesViewHigh) {
         PlayLevel(kAssets, kAssets + "/" + level, settings);
         EXPECT_TRUE(boss.inView) << level;
         EXPECT_GE(boss.pixels, 800.0f / 8.0f) << level;
+    }
+    th::Screen::SetSize(th::Screen::kReferenceWidth, th::Screen::kReferenceHeight);
+}
+
+/// Where the heads of a crowd stand in the picture: the share of living soldiers whose heads are out of
+/// the viewport, and how tall (metres) the crowd stands, at the start view and once it fights the boss.
+struct CrowdTops {
+    struct View {
+        int soldiers = 0, cut = 0;
+        float tall = 0.0f;
+        bool seen = false;
+    };
+    void operator()(th::Scene& scene, long long) {
+        const game::Player* player = scene.FindFirst<game::Player>();
+        const game::BasePlatform* standing = player ? player->GetCurPlatform() : nullptr;
+        const game::GameManager* manager = game::GameManager::Instance();
+        if (!standing || !manager || player->GetJumpTarget()) {
+            return;
+        }
+        const bool boss = standing->GetCurPlatformType() == game::PlatformType::Boss;
+        View& view = boss ? atBoss : atStart;
+        if (++(boss ? bossFrames : startFrames) != (boss ? 90 : 150)) {
+            return;
+        }
+        const th::Camera* camera = manager->mainCamera.Get();
+        const auto* troops = player->GetNode().GetComponent<game::PeopleTroops>();
+        const float floor = player->GetTransform().Position().y;
+        for (const th::Ref<game::People>& ref : troops->peoples) {
+            if (const game::People* soldier = ref.Get(); soldier && soldier->IsLive()) {
+                const glm::vec3 head =
+                    soldier->GetTransform().Position() + glm::vec3(0, game::Formation::kLayerHeight, 0);
+                const glm::vec3 v = camera->WorldToViewportPoint(head);
+                ++view.soldiers;
+                view.cut += v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1 ? 1 : 0;
+                view.tall = std::max(view.tall, head.y - floor);
+            }
+        }
+        view.seen = true;
+    }
+    View atStart, atBoss;
+    int startFrames = 0, bossFrames = 0;
+};
+
+// A crowd of a thousand stands in layers, however high they go: the camera frames it to the heads of
+// its top layer at the start, on a phone and in a wide window; at the boss, where the thousand spread over
+// the arena, the boss still stands an eighth of the phone's view high.
+TEST(CameraFramingTest, ATallCrowdIsFramedToItsTopAndTheBossStillReads) {
+    th::test::TempDir dir;
+    CrowdLevels::Layout layout;
+    layout.crowd = 1000;
+    layout.startCapacity = 2000;
+    layout.targetCapacity = 2000;
+    layout.boss = true;
+    layout.bossHp = 2000;
+    const std::string level = CrowdLevels(kAssets).Write(layout, (dir.Path() / "tall.json").string());
+    for (const glm::ivec2 size : {glm::ivec2(450, 800), glm::ivec2(1280, 720)}) {
+        th::Screen::SetSize(size.x, size.y);
+        const std::string at = std::to_string(size.x) + " x " + std::to_string(size.y);
+        CrowdTops tops;
+        BossSize boss;
+        PlaytestDriver::Settings settings;
+        settings.route = {0, 0};
+        settings.idleBeforeFirstAim = 3.0;
+        settings.maxSeconds = 30.0;
+        settings.afterFrame = [&](th::Scene& scene, long long frame) {
+            tops(scene, frame);
+            boss(scene, frame);
+        };
+        PlayLevel(kAssets, level, settings);
+        for (const CrowdTops::View* view : {&tops.atStart, &tops.atBoss}) {
+            const char* when = view == &tops.atStart ? " start" : " boss";
+            ASSERT_TRUE(view->seen) << at << when;
+            if (view == &tops.atStart) {
+                EXPECT_EQ(view->cut, 0) << at << when << ": heads out of the picture, of " << view->soldiers
+                                        << " standing " << view->tall << " m high";
+            }
+        }
+        EXPECT_TRUE(boss.inView) << at;
+        if (size.x < size.y) {
+            EXPECT_GE(boss.pixels, size.y / 8.0f) << at;
+        }
     }
     th::Screen::SetSize(th::Screen::kReferenceWidth, th::Screen::kReferenceHeight);
 }

@@ -110,7 +110,8 @@ TEST_F(ScreenshotTest, LoadLabelsAndGateSignsAreDrawnAtTheirPlatforms) {
             panels.push_back(lines.back()["rect"].get<std::array<int, 4>>());
         }
     }
-    EXPECT_EQ(panelNames, (std::set<std::string>{"HUD"})) << "the HUD covers the top; the boss's bar is off";
+    EXPECT_EQ(panelNames, (std::set<std::string>{"HUD", "HINT"}))
+        << "the HUD covers the top and the start hint the bottom; the boss's bar is off";
     std::set<std::string> loadsAt, signs;
     for (const nlohmann::json& label : lines) {
         if (label.contains("ui")) {
@@ -136,7 +137,9 @@ TEST_F(ScreenshotTest, LoadLabelsAndGateSignsAreDrawnAtTheirPlatforms) {
                                y - halfH >= r[1] + r[3];
             EXPECT_TRUE(apart) << "clear of the panel at " << r[0] << ", " << r[1];
         }
-        EXPECT_GT(lightShare(x, y, 22, 9), 0.06) << "drawn: light text pixels at " << x << ", " << y;
+        // Within the label's own box: a label framed from farther away is drawn smaller.
+        EXPECT_GT(lightShare(x, y, std::min(halfW, 22), std::min(halfH, 9)), 0.06)
+            << "drawn: light text pixels at " << x << ", " << y;
         (isLoad ? loadsAt : signs).insert(platform);
     }
     stbi_image_free(pixels);

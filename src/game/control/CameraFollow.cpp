@@ -13,6 +13,7 @@
 #include "game/control/ViewFit.h"
 #include "game/platforms/BasePlatform.h"
 #include "game/platforms/BossPlatfrom.h"
+#include "game/troops/Formation.h"
 #include "game/troops/People.h"
 #include "game/troops/PeopleTroops.h"
 #include "game/ui/CoverPanel.h"
@@ -26,6 +27,13 @@ constexpr float kTallPhoneFieldOfView = 75.0f;
 constexpr float kFieldOfView = 60.0f;
 /// Metres from the boss's feet to the tips of its horns.
 constexpr float kBossHeight = 1.7f;
+/// At the boss, how many of the soldiers nearest it the camera always frames.
+constexpr size_t kFightersFramed = 24;
+/// How many rows of platforms beyond the targets the camera tries to bring into the picture.
+constexpr int kRowsBeyond = 2;
+/// Shares of spare room up and down left above what is framed: between jumps and at the boss.
+constexpr float kAheadAbove = 0.8f;
+constexpr float kFightAbove = 0.5f;
 
 }  // namespace
 
@@ -37,6 +45,7 @@ void CameraFollow::Describe(th::Schema<CameraFollow>& s) {
     s.Field("panelMargin", &CameraFollow::panelMargin).Min(0).Max(0.2);
     s.Field("maxPullBack", &CameraFollow::maxPullBack).Min(1);
     s.Field("bossPull", &CameraFollow::bossPull).Min(0.2).Max(1);
+    s.Field("beyondPullBack", &CameraFollow::beyondPullBack).Min(0);
 }
 
 void CameraFollow::Awake() {
@@ -99,43 +108,91 @@ glm::vec3 CameraFollow::Goal() const {
     _lens.fieldOfViewDegrees = camera->fieldOfView;
     _lens.aspect = th::Screen::Aspect();
     _lens.nearClip = camera->nearClipPlane;
-    _safe.left = safeSide;
-    _safe.right = 1.0f - safeSide;
-    SafeArea(_safe.bottom, _safe.top);
+    _safe = SafeArea();
     const float reach = glm::length(offset);
     // Between jumps the view never comes nearer than its starting distance, so the rows beyond the
     // next stay in sight where they fit; at the boss it closes in on the fight.
     const float nearest = _atBoss ? reach * (1.0f - std::clamp(bossPull, 0.2f, 1.0f)) : 0.0f;
-    return ViewFit::Solve(_points, _lens, _safe, plain, nearest,
-                          reach * (std::max(maxPullBack, 1.0f) - 1.0f));
+    const float farthest = reach * (std::max(maxPullBack, 1.0f) - 1.0f);
+    // Between jumps spare room goes above, where the platforms beyond the next lie; at the boss the
+    // fight stands in the middle, where it is drawn largest.
+    const float above = _atBoss ? kFightAbove : kAheadAbove;
+    const glm::vec3 framed = ViewFit::Solve(_points, _lens, _safe, plain, nearest, farthest, above);
+    if (_beyond.empty()) {
+        return framed;
+    }
+    // The rows beyond come into the picture too, as many as a little more distance allows (the rest of
+    // a crowd at the boss where it fits at the fight's distance); when none fits, the next choice alone
+    // decides. Distances are measured from the depth the next choice needs.
+    const glm::vec3 forward = _lens.rotation * glm::vec3(0, 0, 1);
+    const float back = glm::dot(plain - framed, forward);
+    const float allowance = _atBoss ? 0.0f : reach * std::max(beyondPullBack, 0.0f);
+    if (_rowEnds.empty() || _rowEnds.back() != _beyond.size()) {
+        _rowEnds.push_back(_beyond.size());
+    }
+    glm::vec3 best = framed;
+    _wider.assign(_points.begin(), _points.end());
+    size_t taken = 0;
+    for (const size_t end : _rowEnds) {
+        if (end == taken) {
+            continue;
+        }
+        _wider.insert(_wider.end(), _beyond.begin() + static_cast<std::ptrdiff_t>(taken),
+                      _beyond.begin() + static_cast<std::ptrdiff_t>(end));
+        taken = end;
+        const glm::vec3 wider =
+            ViewFit::Solve(_wider, _lens, _safe, plain - forward * back, std::max(nearest + back, 0.0f),
+                           std::max(std::min(farthest - back, allowance), 0.0f), above);
+        if (!ViewFit::Fits(_wider, _lens, _safe, wider)) {
+            break;
+        }
+        best = wider;
+    }
+    return best;
 }
 
-void CameraFollow::SafeArea(float& bottom, float& top) const {
-    bottom = safeBottom;
-    top = safeTop;
-    const float height = static_cast<float>(th::Screen::Height());
+ViewFit::Safe CameraFollow::SafeArea() const {
+    ViewFit::Safe safe;
+    safe.left = safeSide;
+    safe.right = 1.0f - safeSide;
+    safe.bottom = safeBottom;
+    safe.top = safeTop;
+    const glm::vec2 screen = th::Screen::Size();
     for (const th::Ref<CoverPanel>& ref : _panels) {
         const CoverPanel* panel = ref.Get();
         glm::vec4 rect;
-        if (!panel || !panel->Covers() || !panel->ScreenRect(rect) || height <= 0.0f) {
+        if (!panel || !panel->Covers() || !panel->ScreenRect(rect) || screen.x <= 0.0f || screen.y <= 0.0f) {
             continue;
         }
-        // Viewport fractions from the bottom: the panel spans [low, high].
-        const float low = 1.0f - (rect.y + rect.w) / height;
-        const float high = 1.0f - rect.y / height;
-        if (low + high > 1.0f) {
-            top = std::min(top, low - panelMargin);
+        // Viewport fractions from the bottom left: the panel spans [x0, x1] x [y0, y1].
+        const float x0 = rect.x / screen.x, x1 = (rect.x + rect.z) / screen.x;
+        const float y0 = 1.0f - (rect.y + rect.w) / screen.y, y1 = 1.0f - rect.y / screen.y;
+        // A panel taller than wide (in the picture's proportions) stands at a side and narrows the
+        // picture; any other lowers the top or raises the bottom.
+        if (y1 - y0 > x1 - x0) {
+            if (x0 + x1 < 1.0f) {
+                safe.left = std::max(safe.left, x1 + panelMargin);
+            } else {
+                safe.right = std::min(safe.right, x0 - panelMargin);
+            }
+        } else if (y0 + y1 > 1.0f) {
+            safe.top = std::min(safe.top, y0 - panelMargin);
         } else {
-            bottom = std::max(bottom, high + panelMargin);
+            safe.bottom = std::max(safe.bottom, y1 + panelMargin);
         }
     }
     // Whatever the panels take, a band around the middle stays for the picture.
-    top = std::max(top, 0.55f);
-    bottom = std::min(bottom, 0.45f);
+    safe.top = std::max(safe.top, 0.55f);
+    safe.bottom = std::min(safe.bottom, 0.45f);
+    safe.left = std::min(safe.left, 0.45f);
+    safe.right = std::max(safe.right, 0.55f);
+    return safe;
 }
 
 void CameraFollow::FramePoints(std::vector<glm::vec3>& points) const {
     points.clear();
+    _beyond.clear();
+    _rowEnds.clear();
     _atBoss = false;
     const th::Node* followed = target.Get();
     const Player* player = followed ? followed->GetComponent<Player>() : nullptr;
@@ -144,28 +201,54 @@ void CameraFollow::FramePoints(std::vector<glm::vec3>& points) const {
     if (!standing) {
         return;
     }
-    // At the boss: the boss and the soldiers fighting it, wherever they run.
+    // At the boss: the boss and the soldiers nearest it, those fighting it, wherever they run; the rest
+    // of a large crowd where they fit with them.
     const PeopleTroops* troops = followed->GetComponent<PeopleTroops>();
     if (!jumpTarget && standing->GetCurPlatformType() == PlatformType::Boss) {
         _atBoss = true;
         AddPlatform(*standing, false, points);
-        const size_t before = points.size();
+        const glm::vec3 centre = points.empty() ? standing->GetTransform().Position() : points.front();
+        _near.clear();
         if (troops) {
             for (const th::Ref<People>& ref : troops->peoples) {
                 if (const People* soldier = ref.Get(); soldier && soldier->IsLive()) {
-                    points.push_back(soldier->GetTransform().Position());
+                    const glm::vec3 p = soldier->GetTransform().Position();
+                    _near.push_back({glm::dot(p - centre, p - centre), p});
                 }
             }
         }
-        if (points.size() == before) {
+        if (_near.empty()) {
             points.push_back(followed->GetTransform().Position());
+            return;
         }
+        // Nearest first, ties in list order, so the same crowd always gives the same framing.
+        std::stable_sort(_near.begin(), _near.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        float top = _near.front().second.y;
+        for (size_t i = 0; i < _near.size(); ++i) {
+            (i < kFightersFramed ? points : _beyond).push_back(_near[i].second);
+            top = std::max(top, _near[i].second.y);
+        }
+        // The heads of the highest: a crowd stood in layers is as tall as its top layer.
+        (_near.size() <= kFightersFramed ? points : _beyond)
+            .push_back(
+                glm::vec3(_near.front().second.x, top + Formation::kLayerHeight, _near.front().second.z));
         return;
     }
     // The crowd: where the carrier stands, or will stand once landed, with its count.
     const glm::vec3 carrier = followed->GetTransform().Position();
     const glm::vec3 landing = jumpTarget ? jumpTarget->targetPos : carrier;
     points.push_back(landing);
+    // The crowd's top, however tall it stands: the heads of its highest soldier above the carrier.
+    float top = 0.0f;
+    if (troops) {
+        for (const th::Ref<People>& ref : troops->peoples) {
+            if (const People* soldier = ref.Get(); soldier && soldier->IsLive()) {
+                top = std::max(top, soldier->GetTransform().Position().y - carrier.y);
+            }
+        }
+    }
+    points.push_back(landing + glm::vec3(0.0f, top + Formation::kLayerHeight, 0.0f));
     const size_t crowdLabels = points.size();
     AddLabels(*followed, points);
     for (size_t i = crowdLabels; i < points.size(); ++i) {
@@ -176,10 +259,37 @@ void CameraFollow::FramePoints(std::vector<glm::vec3>& points) const {
         return;
     }
     AddPlatform(*standing, false, points);
+    const auto shown = [](const th::Ref<BasePlatform>& ref) {
+        const BasePlatform* p = ref.Get();
+        return p && p->GetNode().ActiveInHierarchy() ? p : nullptr;
+    };
     for (const th::Ref<BasePlatform>& ref : standing->GetPlatforms()) {
-        if (const BasePlatform* next = ref.Get(); next && next->GetNode().ActiveInHierarchy()) {
+        if (const BasePlatform* next = shown(ref)) {
             AddPlatform(*next, true, points);
         }
+    }
+    // The rows beyond: what the targets lead to, each platform once, none framed already.
+    _seen.assign(1, standing);
+    for (const th::Ref<BasePlatform>& ref : standing->GetPlatforms()) {
+        if (const BasePlatform* next = shown(ref)) {
+            _seen.push_back(next);
+        }
+    }
+    // Row by row: the platforms the previous row leads to.
+    size_t rowStart = 1;
+    for (int row = 0; row < kRowsBeyond; ++row) {
+        const size_t rowEnd = _seen.size();
+        for (size_t i = rowStart; i < rowEnd; ++i) {
+            for (const th::Ref<BasePlatform>& further : _seen[i]->GetPlatforms()) {
+                const BasePlatform* after = shown(further);
+                if (after && std::find(_seen.begin(), _seen.end(), after) == _seen.end()) {
+                    _seen.push_back(after);
+                    AddPlatform(*after, false, _beyond);
+                }
+            }
+        }
+        _rowEnds.push_back(_beyond.size());
+        rowStart = rowEnd;
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -24,16 +25,23 @@ class CoverPanel;
 /// Sits on the main camera and glides after the level's carrier, never turning the camera.
 ///
 /// Framing: when the target is a carrier on a platform (or jumping to one), the camera frames what the
-/// next choice is made with: the crowd's platform with its load label and the crowd's count, and every
+/// next choice is made with: the crowd's platform with its load label, the crowd up to the heads of its
+/// highest soldier, and the crowd's count, and every
 /// platform it can jump to with its load, gate sign and enemy count (on the boss's platform: the boss
-/// with its health, and the soldiers fighting it). It keeps its rotation and moves along its own view
-/// axis, no nearer than its starting offset (`bossPull` times it at the boss) and no farther than
-/// `maxPullBack` times it, to the nearest place at which all of that fits in the safe part of the
-/// picture, centred there: the viewport `safeSide` in from each side, between `safeBottom` and
-/// `safeTop`, and clear of every UI panel that covers the 3D view (`CoverPanel`: a panel in the upper
-/// half lowers the top to its lower edge, one in the lower half raises the bottom). While the carrier
-/// jumps, the goal is already the framing of the landing, so the camera eases from one framing to the
-/// next. A target that is no carrier is followed at the plain offset.
+/// with its health, and the 24 soldiers nearest it, or all of a smaller crowd; the rest of a larger one
+/// where they fit at the distance those need, so a crowd spread over the arena does not shrink the
+/// fight). It
+/// keeps its rotation and moves along its own view axis, no nearer than its starting offset (`bossPull` times
+/// it at the boss) and no farther than `maxPullBack` times it, to the nearest place at which all of that fits
+/// in the safe part of the picture, centred there: the viewport `safeSide` in from each side, between
+/// `safeBottom` and `safeTop`, and clear of every UI panel that covers the 3D view (`CoverPanel`: a panel
+/// taller than wide narrows the picture from its side, past its inner edge; any other panel in the upper half
+/// lowers the top to its lower edge, in the lower half raises the bottom). The two rows beyond the targets
+/// (the platforms they lead to and those these lead to, the boss among them) are framed with them, the nearer
+/// first, as far as they fit once the camera backs away at most `beyondPullBack` times its offset farther; at
+/// the boss, the soldiers not among the nearest where they fit at no greater distance. Otherwise the next
+/// choice alone is framed. While the carrier jumps, the goal is already the framing of the landing, so the
+/// camera eases from one framing to the next. A target that is no carrier is followed at the plain offset.
 ///
 /// Per level: `Init` (following) → possibly `StopFollow` (frozen) → `Clear` (no target) → `Init` of the
 /// next level. Each frame while following, the camera closes the share clamp(5 × scaled frame time,
@@ -56,7 +64,10 @@ public:
     float maxPullBack = 2.2f;
     /// The nearest the camera comes at the boss, as a multiple of its offset, 0.2..1; elsewhere it comes
     /// no nearer than its offset.
-    float bossPull = 0.3f;
+    float bossPull = 0.2f;
+    /// How much farther than the next choice needs the camera may back away, as a multiple of its
+    /// offset, >= 0, to bring the rows beyond the targets into the picture as well.
+    float beyondPullBack = 0.5f;
 
     static void Describe(th::Schema<CameraFollow>& s);
 
@@ -80,7 +91,7 @@ public:
     glm::vec3 Goal() const;
 
     /// The viewport's safe part this frame: the fields above, less the covering UI panels.
-    void SafeArea(float& bottom, float& top) const;
+    ViewFit::Safe SafeArea() const;
 
 private:
     /// The points that must be in the picture, world positions; empty when the target is no carrier.
@@ -90,6 +101,14 @@ private:
     void AddPlatform(const BasePlatform& platform, bool target, std::vector<glm::vec3>& points) const;
 
     mutable std::vector<glm::vec3> _points;
+    /// The rows beyond the targets, framed only where they fit with them: the points of row k end at
+    /// `_rowEnds[k]`.
+    mutable std::vector<glm::vec3> _beyond;
+    mutable std::vector<size_t> _rowEnds;
+    mutable std::vector<glm::vec3> _wider;
+    mutable std::vector<const BasePlatform*> _seen;
+    /// At the boss: each living soldier's squared distance from the boss, and where it stands.
+    mutable std::vector<std::pair<float, glm::vec3>> _near;
     mutable ViewFit::Lens _lens;
     mutable ViewFit::Safe _safe;
     mutable bool _atBoss = false;

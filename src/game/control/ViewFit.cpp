@@ -7,9 +7,6 @@
 namespace game {
 namespace {
 
-/// Where the points sit in spare room up and down: 0 at its top, 1 at its bottom.
-constexpr float kLowering = 0.8f;
-
 /// Across one picture axis, with the camera moved `dz` along its view: the interval of moves across
 /// that axis that keep every point between the picture fractions `low` and `high` (as -1..1 of the
 /// half picture, `half` the tangent of the half angle). Empty when `from` > `to`.
@@ -56,7 +53,7 @@ bool ViewFit::Fits(const std::vector<glm::vec3>& points, const Lens& lens, const
 }
 
 glm::vec3 ViewFit::Solve(const std::vector<glm::vec3>& points, const Lens& lens, const Safe& safe,
-                         const glm::vec3& anchor, float nearest, float farthest) {
+                         const glm::vec3& anchor, float nearest, float farthest, float above) {
     if (points.empty()) {
         return anchor;
     }
@@ -90,10 +87,11 @@ glm::vec3 ViewFit::Solve(const std::vector<glm::vec3>& points, const Lens& lens,
         }
         dz = far;
     }
-    // Across the view the points are centred; up and down, spare room goes mostly above them, where
-    // the platforms beyond the next lie.
+    // Across the view the points are centred; up and down, the share `above` of the spare room goes
+    // above them (moving the camera up lowers them in the picture).
     const Span upDown = Across(local, 1, dz, halfHeight, bottom, top);
-    const float up = upDown.Empty() ? upDown.Middle() : upDown.from + (upDown.to - upDown.from) * kLowering;
+    const float up = upDown.Empty() ? upDown.Middle()
+                                    : upDown.from + (upDown.to - upDown.from) * std::clamp(above, 0.0f, 1.0f);
     const glm::vec3 move(Across(local, 0, dz, halfWidth, left, right).Middle(), up, dz);
     return anchor + lens.rotation * move;
 }
