@@ -17,7 +17,7 @@
 #include "game/core/GameManager.h"
 #include "game/platforms/BasePlatform.h"
 #include "game/platforms/BossPlatfrom.h"
-#include "game/troops/Formation.h"
+#include "game/troops/Layering.h"
 #include "game/troops/People.h"
 #include "game/troops/PeopleTroops.h"
 #include "support/TempDir.h"
@@ -240,10 +240,10 @@ struct CrowdTops {
         const th::Camera* camera = manager->mainCamera.Get();
         const auto* troops = player->GetNode().GetComponent<game::PeopleTroops>();
         const float floor = player->GetTransform().Position().y;
+        const float height = game::Layering::kLayerHeight * troops->GetFormation().Scale();
         for (const th::Ref<game::People>& ref : troops->peoples) {
             if (const game::People* soldier = ref.Get(); soldier && soldier->IsLive()) {
-                const glm::vec3 head =
-                    soldier->GetTransform().Position() + glm::vec3(0, game::Formation::kLayerHeight, 0);
+                const glm::vec3 head = soldier->GetTransform().Position() + glm::vec3(0, height, 0);
                 const glm::vec3 v = camera->WorldToViewportPoint(head);
                 ++view.soldiers;
                 view.cut += v.x < 0 || v.x > 1 || v.y < 0 || v.y > 1 ? 1 : 0;

@@ -13,7 +13,7 @@
 #include "game/control/ViewFit.h"
 #include "game/platforms/BasePlatform.h"
 #include "game/platforms/BossPlatfrom.h"
-#include "game/troops/Formation.h"
+#include "game/troops/Layering.h"
 #include "game/troops/People.h"
 #include "game/troops/PeopleTroops.h"
 #include "game/ui/CoverPanel.h"
@@ -204,6 +204,8 @@ void CameraFollow::FramePoints(std::vector<glm::vec3>& points) const {
     // At the boss: the boss and the soldiers nearest it, those fighting it, wherever they run; the rest
     // of a large crowd where they fit with them.
     const PeopleTroops* troops = followed->GetComponent<PeopleTroops>();
+    // m from a soldier's feet to its head as drawn: a large crowd is drawn smaller.
+    const float head = Layering::kLayerHeight * (troops ? troops->GetFormation().Scale() : 1.0f);
     if (!jumpTarget && standing->GetCurPlatformType() == PlatformType::Boss) {
         _atBoss = true;
         AddPlatform(*standing, false, points);
@@ -231,8 +233,7 @@ void CameraFollow::FramePoints(std::vector<glm::vec3>& points) const {
         }
         // The heads of the highest: a crowd stood in layers is as tall as its top layer.
         (_near.size() <= kFightersFramed ? points : _beyond)
-            .push_back(
-                glm::vec3(_near.front().second.x, top + Formation::kLayerHeight, _near.front().second.z));
+            .push_back(glm::vec3(_near.front().second.x, top + head, _near.front().second.z));
         return;
     }
     // The crowd: where the carrier stands, or will stand once landed, with its count.
@@ -248,7 +249,7 @@ void CameraFollow::FramePoints(std::vector<glm::vec3>& points) const {
             }
         }
     }
-    points.push_back(landing + glm::vec3(0.0f, top + Formation::kLayerHeight, 0.0f));
+    points.push_back(landing + glm::vec3(0.0f, top + head, 0.0f));
     const size_t crowdLabels = points.size();
     AddLabels(*followed, points);
     for (size_t i = crowdLabels; i < points.size(); ++i) {
