@@ -7,10 +7,11 @@
 namespace th {
 
 /// Edge smoothing after the fact, in one full-screen pass: where the picture's brightness changes
-/// sharply, each pixel is blended along the edge's direction with up to four samples of the source,
-/// so stair steps soften into a ramp; flat regions are copied as they are. It costs about nine texture
-/// reads a pixel, which a software rasteriser affords where multisampling does not. The source may be
-/// smaller than the target (a render scale): it is then also stretched with filtering.
+/// sharply, each pixel is blended with up to six neighbours along the edge (its row for a mostly
+/// horizontal edge, its column for a mostly vertical one), so stair steps soften into ramps; where
+/// that blend would reach past the edge (a corner, a thin line) only the two nearest are blended, and
+/// flat regions are copied as they are. Nine unfiltered texel reads a pixel: a software rasteriser
+/// affords them where multisampling, or filtered reads at computed places, cost it too much.
 /// Needs a current GLES 3 context for its whole life.
 class GlFxaa {
 public:
@@ -20,15 +21,13 @@ public:
     GlFxaa& operator=(const GlFxaa&) = delete;
 
     bool Valid() const { return program_.Valid(); }
-    /// Draws `texture` (`sourceWidth` x `sourceHeight` texels, linear filtering set by the caller's
-    /// texture) smoothed over the whole bound framebuffer, whose viewport must be set. Blending, depth
-    /// and stencil tests must be off.
-    void Draw(GLuint texture, int sourceWidth, int sourceHeight) const;
+    /// Draws `texture` smoothed over the bound framebuffer, texel for pixel: the viewport must start at
+    /// 0, 0 and be the texture's size. Blending, depth and stencil tests must be off.
+    void Draw(GLuint texture) const;
 
 private:
     GlProgram program_;
     GLuint vao_ = 0;
-    GLint texelUniform_ = -1;
     GLint sourceUniform_ = -1;
 };
 

@@ -127,7 +127,8 @@ bool GlRenderer::EnsureTargets(int width, int height) {
               MakeTarget(scenePicture_, sw, sh, 1, true, smoothEdges_ && fxaa_.Valid());
     smoothing_ = ok && scenePicture_.texture;
     const bool scaled = sw != width || sh != height;
-    if (ok && scenePicture_.samples > 1 && scaled) {
+    // A scaled view is resolved or smoothed at its own size, then stretched with filtering.
+    if (ok && (scenePicture_.samples > 1 || smoothing_) && scaled) {
         ok = MakeTarget(resolved_, sw, sh, 1, false);
     }
     // A full-size view drawn straight, without multisampling, is the frame itself: one copy less of
@@ -177,8 +178,7 @@ void GlRenderer::Render(const Scene& scene) {
     if (smoothing_) {
         // Smoothed and written with the UI straight into the window: no copy of the frame. The scene
         // picture and the UI's layout stay, so a capture composes the same frame again offscreen.
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        Compose();
+        Compose(0);
         pictureStale_ = true;
     } else {
         CopyView();
@@ -200,12 +200,24 @@ void GlRenderer::Render(const Scene& scene) {
     stats_.smoothed = smoothing_;
 }
 
-void GlRenderer::Compose() {
-    glViewport(0, 0, width_, height_);
+void GlRenderer::Compose(GLuint framebuffer) {
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
-    fxaa_.Draw(scenePicture_.colour, scenePicture_.width, scenePicture_.height);
+    const Target& s = scenePicture_;
+    if (resolved_.framebuffer != 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, resolved_.framebuffer);
+        glViewport(0, 0, s.width, s.height);
+        fxaa_.Draw(s.colour);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved_.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+        glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width_, height_);
+    if (resolved_.framebuffer == 0) {
+        fxaa_.Draw(s.colour);
+    }
     ui_.Submit();
 }
 
@@ -236,8 +248,7 @@ std::vector<unsigned char> GlRenderer::ReadPixels() {
         return {};
     }
     if (pictureStale_) {
-        glBindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer);
-        Compose();
+        Compose(frame_->framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         pictureStale_ = false;
     }

@@ -83,8 +83,9 @@ private:
     /// `texture`: the colour is a sampled texture (single-sampled only).
     bool MakeTarget(Target& target, int width, int height, int samples, bool depth, bool texture = false);
     static void DeleteTarget(Target& target);
-    /// The smoothed 3D view and the UI's last layout into the bound framebuffer (`Screen` sized).
-    void Compose();
+    /// The smoothed 3D view, stretched to `Screen` size if scaled, and the UI's last layout, into
+    /// `framebuffer` (`Screen` sized; 0 is the window). Leaves it bound.
+    void Compose(GLuint framebuffer);
     /// The 3D view into the frame picture, resolved and stretched as needed (not smoothed).
     void CopyView();
 
@@ -96,7 +97,7 @@ private:
     bool smoothing_ = false;         ///< the current targets route the 3D view through `fxaa_`
     bool pictureStale_ = false;      ///< the last frame went to the window only; `picture_` is older
     Target scenePicture_;            ///< the 3D view: scaled, multisampled, with depth and stencil
-    Target resolved_;                ///< the 3D view resolved, when it is both scaled and multisampled
+    Target resolved_;                ///< the 3D view resolved or smoothed at its size, when it is scaled
     Target picture_;                 ///< the whole frame, `Screen` sized, unless the 3D view is that already
     const Target* frame_ = nullptr;  ///< what the UI draws into and captures read: picture_ or scenePicture_
     int width_ = 0;
