@@ -136,6 +136,7 @@ void BM_DrawnFrame(benchmark::State& state) {
     state.counters["scene_px"] = stats.sceneSize.x * 10000.0 + stats.sceneSize.y;
     state.counters["samples"] = stats.samples;
     state.counters["smoothed"] = stats.smoothed ? 1 : 0;
+    state.counters["smoothed_px"] = static_cast<double>(stats.smoothedPixels);
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }

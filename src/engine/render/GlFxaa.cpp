@@ -3,11 +3,12 @@
 namespace th {
 namespace {
 
-// One triangle that covers the screen.
+// Rectangles given in pixels.
 const char* const kVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPixel;
+uniform vec2 uSize;
 void main() {
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(aPixel / uSize * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
@@ -51,27 +52,73 @@ void main() {
 }
 )";
 
+// A copy by whole texels: on a software rasteriser cheaper than a blit, which filters.
+const char* const kCopy = R"(#version 300 es
+precision highp float;
+uniform sampler2D uSource;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(texelFetch(uSource, ivec2(gl_FragCoord.xy), 0).rgb, 1.0);
+}
+)";
+
 }  // namespace
 
-GlFxaa::GlFxaa() : program_(kVertex, kFragment, "fxaa") {
+GlFxaa::GlFxaa() : program_(kVertex, kFragment, "fxaa"), copy_(kVertex, kCopy, "copy") {
     glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     sourceUniform_ = program_.Uniform("uSource");
+    sizeUniform_ = program_.Uniform("uSize");
+    copySourceUniform_ = copy_.Uniform("uSource");
+    copySizeUniform_ = copy_.Uniform("uSize");
 }
 
 GlFxaa::~GlFxaa() {
+    glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
 }
 
-void GlFxaa::Draw(GLuint texture) const {
-    if (!program_.Valid()) {
+void GlFxaa::Draw(GLuint texture, std::span<const EdgeTiles::Rect> smooth,
+                  std::span<const EdgeTiles::Rect> copy) {
+    if (!Valid() || (smooth.empty() && copy.empty())) {
         return;
     }
-    program_.Use();
-    glUniform1i(sourceUniform_, 0);
+    corners_.clear();
+    for (const auto rects : {smooth, copy}) {
+        for (const EdgeTiles::Rect& r : rects) {
+            const glm::vec2 lo(static_cast<float>(r.x), static_cast<float>(r.y));
+            const glm::vec2 hi(static_cast<float>(r.x + r.w), static_cast<float>(r.y + r.h));
+            corners_.insert(corners_.end(), {lo, {hi.x, lo.y}, hi, lo, hi, {lo.x, hi.y}});
+        }
+    }
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners_.size() * sizeof(glm::vec2)),
+                 corners_.data(), GL_STREAM_DRAW);
+    const auto smoothCorners = static_cast<GLsizei>(smooth.size() * 6);
+    auto pass = [&](const GlProgram& program, GLint source, GLint size, GLint first, GLsizei count) {
+        if (count == 0) {
+            return;
+        }
+        program.Use();
+        glUniform1i(source, 0);
+        glUniform2f(size, static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
+        glDrawArrays(GL_TRIANGLES, first, count);
+    };
+    pass(program_, sourceUniform_, sizeUniform_, 0, smoothCorners);
+    pass(copy_, copySourceUniform_, copySizeUniform_, smoothCorners,
+         static_cast<GLsizei>(corners_.size()) - smoothCorners);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);

@@ -1,7 +1,12 @@
 #pragma once
 
-#include <epoxy/gl.h>
+#include <span>
+#include <vector>
 
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include "engine/render/EdgeTiles.h"
 #include "engine/render/GlProgram.h"
 
 namespace th {
@@ -12,7 +17,7 @@ namespace th {
 /// that blend would reach past the edge (a corner, a thin line) only the two nearest are blended, and
 /// flat regions are copied as they are. Nine unfiltered texel reads a pixel: a software rasteriser
 /// affords them where multisampling, or filtered reads at computed places, cost it too much.
-/// Needs a current GLES 3 context for its whole life.
+/// Needs a current GLES 3 context for its whole life. A steady frame allocates nothing.
 class GlFxaa {
 public:
     GlFxaa();
@@ -20,15 +25,20 @@ public:
     GlFxaa(const GlFxaa&) = delete;
     GlFxaa& operator=(const GlFxaa&) = delete;
 
-    bool Valid() const { return program_.Valid(); }
-    /// Draws `texture` smoothed over the bound framebuffer, texel for pixel: the viewport must start at
-    /// 0, 0 and be the texture's size. Blending, depth and stencil tests must be off.
-    void Draw(GLuint texture) const;
+    bool Valid() const { return program_.Valid() && copy_.Valid(); }
+    /// Draws `texture` into the bound framebuffer, texel for pixel: smoothed in `smooth`, copied as it
+    /// is in `copy`; what lies outside both is not touched. The viewport must start at 0, 0 and be the
+    /// texture's size. Blending, depth and stencil tests must be off.
+    void Draw(GLuint texture, std::span<const EdgeTiles::Rect> smooth, std::span<const EdgeTiles::Rect> copy);
 
 private:
     GlProgram program_;
+    GlProgram copy_;
     GLuint vao_ = 0;
-    GLint sourceUniform_ = -1;
+    GLuint vbo_ = 0;
+    GLint sourceUniform_ = -1, sizeUniform_ = -1;
+    GLint copySourceUniform_ = -1, copySizeUniform_ = -1;
+    std::vector<glm::vec2> corners_;  ///< two triangles a rectangle, pixels
 };
 
 }  // namespace th

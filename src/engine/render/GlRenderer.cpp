@@ -164,6 +164,7 @@ void GlRenderer::Render(const Scene& scene) {
     glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
     glViewport(0, 0, s.width, s.height);
     const Camera* camera = Camera::Main();
+    viewDrawn_ = camera != nullptr;
     if (camera) {
         scene_.Draw(scene, *camera);
     } else {
@@ -198,6 +199,12 @@ void GlRenderer::Render(const Scene& scene) {
     stats_.sceneSize = {s.width, s.height};
     stats_.samples = s.samples;
     stats_.smoothed = smoothing_;
+    stats_.smoothedPixels = 0;
+    if (smoothing_ && camera) {
+        for (const EdgeTiles::Rect& r : scene_.EdgeRuns()) {
+            stats_.smoothedPixels += static_cast<size_t>(r.w) * static_cast<size_t>(r.h);
+        }
+    }
 }
 
 void GlRenderer::Compose(GLuint framebuffer) {
@@ -205,19 +212,23 @@ void GlRenderer::Compose(GLuint framebuffer) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
     const Target& s = scenePicture_;
-    if (resolved_.framebuffer != 0) {
-        glBindFramebuffer(GL_FRAMEBUFFER, resolved_.framebuffer);
-        glViewport(0, 0, s.width, s.height);
-        fxaa_.Draw(s.colour);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, resolved_.framebuffer);
+    // Smoothed where solid shapes may have edges, copied elsewhere: open water is most of the picture.
+    const GLuint view = resolved_.framebuffer != 0 ? resolved_.framebuffer : framebuffer;
+    glBindFramebuffer(GL_FRAMEBUFFER, view);
+    glViewport(0, 0, s.width, s.height);
+    if (viewDrawn_) {
+        fxaa_.Draw(s.colour, scene_.EdgeRuns(), scene_.PlainRuns());
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);
+        glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    if (view != framebuffer) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, view);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
         glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width_, height_);
-    if (resolved_.framebuffer == 0) {
-        fxaa_.Draw(s.colour);
-    }
     ui_.Submit();
 }
 

@@ -30,9 +30,10 @@ public:
         int drawCalls = 0;
         size_t triangles = 0;
         size_t instances = 0;
-        glm::ivec2 sceneSize{0};  ///< pixels the 3D view was drawn at
-        int samples = 0;          ///< multisampling of the 3D view (1: none)
-        bool smoothed = false;    ///< the 3D view went through the edge-smoothing pass
+        glm::ivec2 sceneSize{0};    ///< pixels the 3D view was drawn at
+        int samples = 0;            ///< multisampling of the 3D view (1: none)
+        bool smoothed = false;      ///< the 3D view went through the edge-smoothing pass
+        size_t smoothedPixels = 0;  ///< of the 3D view, where shapes may have edges (when smoothed)
     };
 
     /// Screens up to this many pixels draw the 3D view at full resolution; larger ones scale it down
@@ -96,6 +97,7 @@ private:
     bool smoothEdges_ = true;
     bool smoothing_ = false;         ///< the current targets route the 3D view through `fxaa_`
     bool pictureStale_ = false;      ///< the last frame went to the window only; `picture_` is older
+    bool viewDrawn_ = false;         ///< the last frame drew a 3D view (it had a main camera)
     Target scenePicture_;            ///< the 3D view: scaled, multisampled, with depth and stencil
     Target resolved_;                ///< the 3D view resolved or smoothed at its size, when it is scaled
     Target picture_;                 ///< the whole frame, `Screen` sized, unless the 3D view is that already
