@@ -607,9 +607,9 @@ TEST_F(PlayTest, TheWindowRendersSixtyFramesASecondAndSleepsBetweenThem) {
     }
     EXPECT_GE(spans, 1) << "no ten-second rate in the log\n" << ReadFile(data / "tidehop.log");
     ASSERT_GE(cpuStart, 0.0);
-    // The game's own work at 60 fps is under one core; on a software rasteriser the edge-smoothing pass
-    // adds about 0.8 of a core (its rasteriser threads count here). An uncapped loop takes 3.5 cores.
-    EXPECT_LE((cpuEnd - cpuStart) / wall, 2.3) << "cores used while playing";
+    // A frame at 60 fps takes about one core, edge smoothing and shadows included, a software
+    // rasteriser's threads counted (the margin is for a busy machine). An uncapped loop takes 3.5.
+    EXPECT_LE((cpuEnd - cpuStart) / wall, 1.3) << "cores used while playing";
 }
 
 }  // namespace
