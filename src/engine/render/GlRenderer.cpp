@@ -216,7 +216,8 @@ void GlRenderer::Compose(GLuint framebuffer) {
     const GLuint view = resolved_.framebuffer != 0 ? resolved_.framebuffer : framebuffer;
     glBindFramebuffer(GL_FRAMEBUFFER, view);
     glViewport(0, 0, s.width, s.height);
-    if (viewDrawn_) {
+    // The runs cover the view once a camera's view was drawn; without them the view is copied whole.
+    if (viewDrawn_ && (!scene_.EdgeRuns().empty() || !scene_.PlainRuns().empty())) {
         fxaa_.Draw(s.colour, scene_.EdgeRuns(), scene_.PlainRuns());
     } else {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);

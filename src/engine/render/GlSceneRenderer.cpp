@@ -360,12 +360,13 @@ void GlSceneRenderer::AddShadow(const GlInstance& figure) {
 
 void GlSceneRenderer::Push(int mesh, const GlInstance& instance) {
     const glm::vec3 centre(instance.model[3]);
-    // A ripple fades at its edges, so it is blended whatever its colour's alpha. The water is opaque
-    // whatever its alpha: it fills the screen, blending it would double the cost of every pixel on a
-    // software rasteriser, and what sinks under deep water is gone from sight anyway.
+    // Open water and ripples have no hard edges of their own: what stands in them marks theirs.
     if (mesh != kWaterGrid && mesh != kRipple) {
         MarkEdges(mesh, instance.model, 0.0f);
     }
+    // A ripple fades at its edges, so it is blended whatever its colour's alpha. The water is opaque
+    // whatever its alpha: it fills the screen, blending it would double the cost of every pixel on a
+    // software rasteriser, and what sinks under deep water is gone from sight anyway.
     if (mesh != kWaterGrid && (instance.color.w < 0.999f || mesh == kRipple)) {
         blended_.push_back({mesh, glm::length(centre - eye_), order_++, instance});
     } else {
