@@ -11,8 +11,8 @@
 
 namespace th {
 
-/// Edge smoothing after the fact, in one full-screen pass: where the picture's brightness changes
-/// sharply, each pixel is blended with up to six neighbours along the edge (its row for a mostly
+/// Edge smoothing after the fact, in one pass over the rectangles asked for: where the picture's brightness
+/// changes sharply, each pixel is blended with up to six neighbours along the edge (its row for a mostly
 /// horizontal edge, its column for a mostly vertical one), so stair steps soften into ramps; where
 /// that blend would reach past the edge (a corner, a thin line) only the two nearest are blended, and
 /// flat regions are copied as they are. Nine unfiltered texel reads a pixel: a software rasteriser

@@ -18,8 +18,9 @@ class Scene;
 
 /// Draws whole frames: the main camera's 3D view into an offscreen scene picture (multisampled where
 /// the context offers it, and at a reduced resolution on screens with many pixels), resolved into a
-/// picture of `Screen`'s size (through the edge-smoothing pass `GlFxaa` when the view is not
-/// multisampled), then the UI at full resolution over it, then a copy to the window.
+/// picture of `Screen`'s size, then the UI at full resolution over it, then a copy to the window. A view
+/// that is not multisampled goes through the edge-smoothing pass `GlFxaa` at its own size, on the
+/// tiles where the scene renderer drew solid shapes (copied elsewhere), before it is stretched.
 /// Keeping the picture offscreen means it can still be read after the window's buffers were swapped,
 /// so a capture asked for at any point of a frame gets the frame last drawn. Needs a current GLES 3
 /// context from construction to destruction. A steady frame allocates nothing.
