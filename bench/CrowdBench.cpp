@@ -14,6 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AllocationCounter.h"
+#include "BenchDir.h"
 #include "CrowdLevels.h"
 #include "GroundScene.h"
 #include "app/App.h"
@@ -121,6 +122,12 @@ void BM_CrowdScaling(benchmark::State& state) {
             state.SkipWithError("the crowd limit is below the largest crowd measured");
             return;
         }
+        // A large group appears over a few frames: every soldier stands on the ground before timing.
+        for (int f = 0;
+             f < 60 && crowds.back()->troops->GetFormation().Positions().size() < static_cast<size_t>(n);
+             ++f) {
+            crowds.back()->scene->RunFrames(1);
+        }
     }
     double walk[3] = {0, 0, 0};
     double stand[3] = {0, 0, 0};
@@ -158,31 +165,6 @@ void BM_CrowdScaling(benchmark::State& state) {
 }
 BENCHMARK(BM_CrowdScaling)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// A folder of its own under $TMPDIR for the level file, removed at the end.
-class BenchDir {
-public:
-    BenchDir() {
-        const std::string base = (std::filesystem::temp_directory_path() / "tidehop-crowd-XXXXXX").string();
-        std::vector<char> buffer(base.begin(), base.end());
-        buffer.push_back('\0');
-        if (mkdtemp(buffer.data()) != nullptr) {
-            path_ = buffer.data();
-        }
-    }
-    ~BenchDir() {
-        if (!path_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove_all(path_, ignored);
-        }
-    }
-    BenchDir(const BenchDir&) = delete;
-    BenchDir& operator=(const BenchDir&) = delete;
-    const std::string& Path() const { return path_; }
-
-private:
-    std::string path_;
-};
-
 // A crowd of 10 meets a gate multiplying it by 100 on a platform for 1,000, then jumps with all 1,000 to a
 // second platform for 1,000, from the shipped templates.
 std::string ThousandLevel(const std::string& folder) {
@@ -199,7 +181,7 @@ std::string ThousandLevel(const std::string& folder) {
 // That level played in the shipped scene through the real driver (route 0, 0): every frame from the start
 // tap to the landing's release and 2 s beyond. p95 and worst frame, worst / p95, and the crowd at the end.
 void BM_ThousandLandInPlay(benchmark::State& state) {
-    BenchDir dir;
+    bench::BenchDir dir("tidehop-crowd");
     const std::string assets = app::AssetsRoot("");
     const std::string level = ThousandLevel(dir.Path());
     std::vector<double> p95s;
@@ -262,7 +244,7 @@ BENCHMARK(BM_ThousandLandInPlay)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // `tidehop run` of that level, whole (scene and level loading included): game seconds per wall second.
 void BM_ThousandRun(benchmark::State& state) {
-    BenchDir dir;
+    bench::BenchDir dir("tidehop-crowd");
     const std::string assets = app::AssetsRoot("");
     const std::vector<std::string> args = {
         "run", ThousandLevel(dir.Path()), "--route", "0,0", "--json", "--assets", assets};

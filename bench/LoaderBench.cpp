@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDir.h"
 #include "engine/EngineComponents.h"
 #include "engine/core/Component.h"
 #include "engine/core/ComponentRegistry.h"
@@ -78,9 +79,12 @@ BENCHMARK(BM_RefuseManyProblems)->Arg(100000)->Unit(benchmark::kMillisecond);
 // A chain of N templates, each naming the next twice, the last one broken: linear in N.
 void BM_RefuseTemplateChain(benchmark::State& state) {
     const int links = static_cast<int>(state.range(0));
-    const std::filesystem::path root =
-        std::filesystem::temp_directory_path() / ("tidehop-bench-chain-" + std::to_string(getpid()));
-    std::filesystem::create_directories(root);
+    const bench::BenchDir dir("tidehop-bench-chain");
+    if (dir.Path().empty()) {
+        state.SkipWithError("no temporary folder for the templates");
+        return;
+    }
+    const std::filesystem::path root = dir.Path();
     for (int k = 0; k < links; ++k) {
         const std::string next = "template:chain" + std::to_string(k + 1) + ".json";
         std::ofstream(root / ("chain" + std::to_string(k) + ".json"))
@@ -94,7 +98,6 @@ void BM_RefuseTemplateChain(benchmark::State& state) {
         benchmark::DoNotOptimize(library.Load("chain0.json", errors));
         state.counters["lines"] = static_cast<double>(errors.size());
     }
-    std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_RefuseTemplateChain)->Arg(26)->Arg(200)->Unit(benchmark::kMillisecond);
 

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "BenchDir.h"
 #include "engine/platform/SqlitePrefs.h"
 
 namespace {
@@ -39,23 +40,18 @@ namespace fs = std::filesystem;
 /// A prefs file in a fresh temp dir, holding a few dozen keys as a player's progress would.
 class BenchPrefs {
 public:
-    explicit BenchPrefs(const char* name)
-        : dir_(fs::temp_directory_path() / ("tidehop-bench-" + std::to_string(::getpid()) + "-" + name)) {
-        fs::remove_all(dir_);
-        prefs_.emplace(dir_ / "prefs.sqlite");
+    explicit BenchPrefs(const char* name) : dir_(std::string("tidehop-prefs-") + name) {
+        prefs_.emplace(fs::path(dir_.Path()) / "prefs.sqlite");
         for (int i = 0; i < 40; ++i) {
             prefs_->SetInt("key-" + std::to_string(i), i);
         }
         prefs_->Commit();
     }
-    ~BenchPrefs() {
-        prefs_.reset();
-        fs::remove_all(dir_);
-    }
+    ~BenchPrefs() { prefs_.reset(); }
     th::SqlitePrefs& Get() { return *prefs_; }
 
 private:
-    fs::path dir_;
+    bench::BenchDir dir_;
     std::optional<th::SqlitePrefs> prefs_;
 };
 

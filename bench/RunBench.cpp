@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "AllocationCounter.h"
+#include "BenchDir.h"
 #include "app/App.h"
 #include "app/LevelScene.h"
 #include "engine/anim/Animator.h"
@@ -30,6 +31,7 @@
 #include "game/core/GameState.h"
 #include "game/encounters/Boss.h"
 #include "game/encounters/FightSystem.h"
+#include "game/services/DevKeys.h"
 
 namespace {
 
@@ -144,42 +146,49 @@ void BM_SteadyAimingFrame(benchmark::State& state) {
 BENCHMARK(BM_SteadyAimingFrame)->Unit(benchmark::kMicrosecond);
 
 // The guide level rebuilt for a long boss fight: the carrier stands on the boss platform with `crowd`
-// soldiers in rings around it, and the boss has health enough to outlast the measurement.
-std::string BossFightLevel(const std::string& assets, int crowd) {
-    std::ifstream in(assets + "/levels/guide.json");
-    nlohmann::json level = nlohmann::json::parse(in);
-    for (nlohmann::json& child : level["children"]) {
-        if (child["name"] == "BossPlatform") {
-            child["children"][1]["components"][0]["hp"] = 100000;
+// soldiers in rings around it (its own and copies of them), and the boss has health enough to outlast the
+// measurement.
+std::string BossFightLevel(const std::string& assets, const std::string& folder, int crowd) {
+    std::ifstream levelIn(assets + "/levels/guide.json");
+    nlohmann::json level = nlohmann::json::parse(levelIn);
+    std::ifstream carrierIn(assets + "/templates/carrier.json");
+    const nlohmann::json carrier = nlohmann::json::parse(carrierIn);
+    nlohmann::json soldier;
+    int own = 0;
+    for (const nlohmann::json& c : carrier["children"]) {
+        if (c.value("tag", "") == "People") {
+            soldier = c;
+            ++own;
         }
-        if (child["name"] != "Carrier") {
+    }
+    for (nlohmann::json& child : level["children"]) {
+        const std::string templ = child.value("template", "");
+        if (templ == "templates/boss_platform.json") {
+            child["overrides"]["Boss"]["Boss"]["hp"] = 100000;
+        }
+        if (templ != "templates/carrier.json") {
             continue;
         }
         child["position"] = {0, 1.05, 22};
-        nlohmann::json kept = nlohmann::json::array();
-        nlohmann::json soldier;
-        for (nlohmann::json& c : child["children"]) {
-            if (c.value("tag", "") == "People") {
-                soldier = c;
-            } else {
-                kept.push_back(c);
-            }
-        }
+        nlohmann::json extra = nlohmann::json::array();
         int placed = 0;
         for (float r = 0.35f; placed < crowd; r += 0.35f) {
             const int ring = std::max(6, static_cast<int>(2.0f * 3.14159f * r / 0.33f));
             for (int i = 0; i < ring && placed < crowd; ++i, ++placed) {
                 const float a = 2.0f * 3.14159f * static_cast<float>(i) / static_cast<float>(ring);
-                soldier["name"] = "Soldier" + std::to_string(placed + 1);
-                soldier["position"] = {r * std::sin(a), 0.02f, r * std::cos(a)};
-                kept.push_back(soldier);
+                const nlohmann::json spot = {r * std::sin(a), 0.02f, r * std::cos(a)};
+                if (placed < own) {
+                    child["overrides"]["Soldier" + std::to_string(placed + 1)]["position"] = spot;
+                    continue;
+                }
+                soldier["name"] = "Extra" + std::to_string(placed + 1);
+                soldier["position"] = spot;
+                extra.push_back(soldier);
             }
         }
-        child["children"] = kept;
+        child["children"] = extra;
     }
-    const std::string file =
-        (std::filesystem::temp_directory_path() / ("tidehop-bossfight-" + std::to_string(crowd) + ".json"))
-            .string();
+    const std::string file = folder + "/bossfight.json";
     std::ofstream(file) << level.dump();
     return file;
 }
@@ -192,11 +201,15 @@ void BM_BossFight(benchmark::State& state) {
     const int crowd = static_cast<int>(state.range(0));
     app::RegisterAllComponents();
     PlayServices services(assets);
-    const std::string levelFile = BossFightLevel(assets, crowd);
+    const bench::BenchDir dir("tidehop-bossfight");
+    if (dir.Path().empty()) {
+        state.SkipWithError("no temporary folder for the level");
+        return;
+    }
+    const std::string levelFile = BossFightLevel(assets, dir.Path(), crowd);
     std::vector<std::string> errors;
     const th::TemplateRef sceneTemplate =
         app::LevelScene::Load(services.Library(), assets + "/scene.json", levelFile, errors);
-    std::filesystem::remove(levelFile);
     if (!sceneTemplate) {
         state.SkipWithError(errors.empty() ? "scene did not load" : errors.front().c_str());
         return;
@@ -209,9 +222,10 @@ void BM_BossFight(benchmark::State& state) {
     scene.RunFrames(2);
     input.Press(th::Screen::Size() * 0.5f);  // the guide page
     input.Release();
-    scene.RunFrames(30);       // the carrier stands on the boss platform
-    input.TapKey(th::Key::Q);  // the crowd attacks the boss from where it stands
-    scene.RunFrames(120);      // the crowd has reached the boss and the fight runs
+    scene.RunFrames(30);              // the carrier stands on the boss platform
+    game::DevKeys::SetEnabled(true);  // Q, a development key, starts the attack from where the crowd stands
+    input.TapKey(th::Key::Q);
+    scene.RunFrames(120);  // the crowd has reached the boss and the fight runs
     const game::Boss* boss = scene.FindFirst<game::Boss>();
     if (!boss || !boss->isAttack) {
         state.SkipWithError("the boss fight did not start");
@@ -239,6 +253,7 @@ void BM_BossFight(benchmark::State& state) {
     state.counters["p95x3_over_16.7ms"] = p95 * 3.0 / (1.0 / 60.0);
     state.counters["soldiers_left"] = static_cast<double>(game::FightSystem::Instance()->PeopleCount());
     scene.GetInput().SetSource(nullptr);
+    game::DevKeys::SetEnabled(false);
 }
 BENCHMARK(BM_BossFight)->Arg(300)->Unit(benchmark::kMillisecond)->Iterations(600);
 

@@ -1,9 +1,13 @@
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +92,76 @@ void BM_SolveLargestLevel(benchmark::State& state) {
 }
 // 0 stands for every processor this process may use.
 BENCHMARK(BM_SolveLargestLevel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+/// A data folder of its own for the scene's saved progress, removed at the end.
+class DataDir {
+public:
+    DataDir() {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/tidehop-bench-XXXXXX";
+        if (::mkdtemp(pattern.data())) {
+            path_ = pattern;
+        }
+    }
+    ~DataDir() {
+        std::error_code ec;
+        if (!path_.empty()) {
+            std::filesystem::remove_all(path_, ec);
+        }
+    }
+    DataDir(const DataDir&) = delete;
+    DataDir& operator=(const DataDir&) = delete;
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// `tidehop scene` of the shipped scene for one frame: the scene as the game starts it, its current level
+// made and woken.
+std::vector<std::string> SceneFirstFrame(const std::string& dataDir) {
+    return {"scene", kAssets + "/scene.json", "--frames", "1", "--data-dir", dataDir, "--assets", kAssets};
+}
+
+// Wall time of the shipped scene's first frame, in this process.
+void BM_SceneFirstFrame(benchmark::State& state) {
+    const DataDir data;
+    for (auto _ : state) {
+        std::ostringstream out;
+        std::ostringstream err;
+        if (data.Path().empty() || app::RunApp(SceneFirstFrame(data.Path()), out, err) != 0) {
+            state.SkipWithError(("the scene did not run: " + err.str()).c_str());
+            return;
+        }
+    }
+}
+BENCHMARK(BM_SceneFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same as a process of the real program, from exec to exit: loading its shared libraries included.
+void BM_SceneFirstFrameAsProcess(benchmark::State& state) {
+    const DataDir data;
+    std::vector<std::string> args = SceneFirstFrame(data.Path());
+    args.insert(args.begin(), TIDEHOP_BENCH_PROGRAM);
+    std::vector<char*> argv;
+    for (std::string& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    for (auto _ : state) {
+        pid_t pid = 0;
+        int status = 0;
+        if (data.Path().empty() || ::posix_spawn(&pid, argv[0], &quiet, nullptr, argv.data(), environ) != 0 ||
+            ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            state.SkipWithError("the scene process failed");
+            break;
+        }
+    }
+    posix_spawn_file_actions_destroy(&quiet);
+}
+BENCHMARK(BM_SceneFirstFrameAsProcess)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

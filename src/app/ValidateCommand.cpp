@@ -32,6 +32,8 @@ int RunValidateCommand(const CommandLine& cl, std::ostream& out, std::ostream& e
     RegisterAllComponents();
     th::TemplateLibrary library(AssetsRoot(cl.Get("--assets").value_or("")));
     th::TemplateLibrary::SetDefault(&library);
+    // Every file a scene names is checked now, not when it would be played.
+    library.SetDeferring(false);
     int failed = 0;
     // Layer names in designer files come from the physics settings.
     std::vector<std::string> configErrors;

@@ -47,8 +47,8 @@ protected:
 
 /// How far each standing soldier's feet are from what it stands on, frame by frame: the platform
 /// surface under it, or, for a soldier of a higher layer of a packed crowd, the head of a soldier right
-/// under it (one layer height lower, less than a body width away). A soldier floating above the surface
-/// with nobody under it measures its full height.
+/// under it (one layer height lower, less than a body width away, both as drawn: a large crowd is drawn
+/// smaller). A soldier floating above the surface with nobody under it measures its full height.
 class FeetProbe {
 public:
     void operator()(th::Scene& scene, long long frame) {
@@ -60,22 +60,26 @@ public:
         std::vector<game::People*> soldiers;
         scene.FindAll<game::People>(soldiers);
         standing_.clear();
+        scales_.clear();
         for (game::People* soldier : soldiers) {
             if (soldier->IsLive() && soldier->GetNode().ActiveInHierarchy()) {
                 standing_.push_back(soldier->GetTransform().Position());
+                scales_.push_back(soldier->GetTransform().LossyScale().y);
             }
         }
         th::PhysicsWorld& physics = scene.Service<th::PhysicsWorld>();
         // Surfaces where the frame drew them: platforms moved by code since the last step included.
         physics.SyncTransforms();
-        for (const glm::vec3& p : standing_) {
+        for (size_t i = 0; i < standing_.size(); ++i) {
+            const glm::vec3& p = standing_[i];
+            const float layer = kLayer * scales_[i];
             physics.RaycastAll(p + th::kUp, -th::kUp, 3.0f + kLayer * 40.0f, th::Layers::Mask({"Platform"}),
                                hits_, th::TriggerQuery::Ignore);
             for (const th::RaycastHit& hit : hits_) {
                 if (hit.collider->GetNode().CompareTag("Platform")) {
                     float feet = std::fabs(p.y - hit.point.y);
-                    if (feet > 0.5f * kLayer) {
-                        feet = std::min(feet, OnAHead(p));
+                    if (feet > 0.5f * layer) {
+                        feet = std::min(feet, OnAHead(p, scales_[i]));
                     }
                     worst = std::max(worst, feet);
                     ++samples;
@@ -93,11 +97,11 @@ private:
     static constexpr float kLayer = 0.6f;
     static constexpr float kWidth = 0.3f;
 
-    float OnAHead(const glm::vec3& p) const {
+    float OnAHead(const glm::vec3& p, float scale) const {
         float best = std::numeric_limits<float>::infinity();
         for (const glm::vec3& q : standing_) {
-            if (glm::length(glm::vec2(p.x - q.x, p.z - q.z)) < kWidth) {
-                best = std::min(best, std::fabs(p.y - kLayer - q.y));
+            if (glm::length(glm::vec2(p.x - q.x, p.z - q.z)) < kWidth * scale) {
+                best = std::min(best, std::fabs(p.y - kLayer * scale - q.y));
             }
         }
         return best;
@@ -105,6 +109,7 @@ private:
 
     std::vector<th::RaycastHit> hits_;
     std::vector<glm::vec3> standing_;
+    std::vector<float> scales_;
 };
 
 // The count at a landing is the arithmetic of the rules, whatever the height of the platform the jump

@@ -76,6 +76,11 @@ async function main() {
     try {
         const context = await browser.newContext({viewport: {width: 450, height: 800}, deviceScaleFactor: 1,
                                                   hasTouch: true, isMobile: true});
+        // The phone's motor, as the page sees it: every pattern the game asks for is kept.
+        await context.addInitScript(() => {
+            window.vibrations = [];
+            navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return true; };
+        });
         const page = await context.newPage();
         page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
         page.on("console", (m) => m.type() === "warning" && warnings.push(m.text()));
@@ -135,6 +140,11 @@ async function main() {
             window.tidehop.buttons().find((b) => b.name === "PassPage/Button") || null, null, 60000);
         const won = await state();
         check("the guide level is won by touch", won.crowd > 0, JSON.stringify(won));
+        const vibrations = await page.evaluate(() => window.vibrations);
+        check("the game's haptics reach navigator.vibrate",
+              vibrations.length > 0 && vibrations.every((p) => Array.isArray(p) && p.length % 2 === 1 &&
+                                                               p.every((ms) => Number.isInteger(ms) && ms >= 0)),
+              `${vibrations.length} patterns, the first ${JSON.stringify(vibrations[0])}`);
         await page.screenshot({path: path.join(shotDir, "won.png")});
         await touch("touchStart", box.x + next.x, box.y + next.y);
         await nextFrames(2);

@@ -101,6 +101,8 @@ bool WebGame::Start(glm::ivec2 size, const std::string& assets, const std::strin
         return false;
     }
     services_ = std::make_unique<AppServices>(dataDir);
+    // The phone's motor in place of the services' recorder; the services put back none when they end.
+    th::Services::SetVibrationBridge(&vibration_);
     if (auto* prefs = dynamic_cast<th::FilePrefs*>(&th::Services::GetPrefs())) {
         prefs->SetPersistHook([file = prefs->File().string()] { PersistSaves(file); });
     }

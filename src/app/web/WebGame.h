@@ -8,6 +8,8 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/platform/web/WebVibrationBridge.h"
+
 namespace th {
 class Scene;
 class SdlMixerBackend;
@@ -63,6 +65,7 @@ private:
 
     std::unique_ptr<WindowSession> session_;
     std::unique_ptr<AppServices> services_;
+    th::WebVibrationBridge vibration_;
     std::unique_ptr<th::SdlMixerBackend> audio_;
     std::unique_ptr<th::TemplateLibrary> library_;
     std::unique_ptr<th::Scene> scene_;

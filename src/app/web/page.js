@@ -24,6 +24,14 @@
              "or Safari, or turn on hardware acceleration.");
         return;
     }
+    // The smallest module that uses 128-bit SIMD, which the game is built with.
+    var kSimdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8,
+                                      0, 65, 0, 253, 15, 253, 98, 11]);
+    if (typeof WebAssembly !== "object" || !WebAssembly.validate(kSimdProbe)) {
+        show("Tidehop needs WebAssembly with SIMD, which this browser does not offer. Try a current " +
+             "Chrome, Firefox or Safari.");
+        return;
+    }
 
     function layout() {
         var area = safe.getBoundingClientRect();
@@ -107,8 +115,19 @@
         frames: function () { return started ? Module._tidehop_frames() : 0; },
     };
 
+    // The sound device at the mixer's rate (44100 Hz, as natively): the browser converts to the
+    // speaker's rate as it plays, which costs the start-up nothing, instead of the mixer converting
+    // every clip in software first. A browser that cannot be asked for a rate gets its own.
+    var audio = {};
+    try {
+        audio.audioContext = new AudioContext({sampleRate: 44100});
+    } catch (error) {
+        audio = {};
+    }
+
     window.Module = {
         canvas: canvas,
+        SDL2: audio,
         setStatus: function (text) {
             var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || "");
             if (m) {

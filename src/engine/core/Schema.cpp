@@ -303,19 +303,22 @@ bool FieldCodec<Color>::Read(const Json& j, DecodeContext& ctx, const std::strin
     return true;
 }
 
-bool FieldCodec<TemplateRef>::Read(const Json& j, DecodeContext& ctx, const std::string& path,
-                                   TemplateRef& out) {
-    if (j.is_null()) {
-        out = TemplateRef();
-        return true;
+Applier<TemplateRef> FieldCodec<TemplateRef>::Decode(const Json& j, DecodeContext& ctx,
+                                                     const std::string& path, const FieldConstraints& c) {
+    TemplateRef value;
+    if (!j.is_null()) {
+        if (!j.is_string() || j.get<std::string>().rfind("template:", 0) != 0) {
+            ctx.Error(path, "expected a template reference \"template:path.json\" or null, got " +
+                                JsonBounds::Excerpt(j));
+            return {};
+        }
+        const std::string_view file = std::string_view(j.get_ref<const std::string&>()).substr(9);
+        value = c.loadWhenUsed ? ctx.DeferTemplate(file, path) : ctx.LoadTemplate(file, path);
+        if (!value) {
+            return {};
+        }
     }
-    if (!j.is_string() || j.get<std::string>().rfind("template:", 0) != 0) {
-        ctx.Error(path, "expected a template reference \"template:path.json\" or null, got " +
-                            JsonBounds::Excerpt(j));
-        return false;
-    }
-    out = ctx.LoadTemplate(std::string_view(j.get_ref<const std::string&>()).substr(9), path);
-    return static_cast<bool>(out);
+    return [value](TemplateRef& out, InstantiateContext&) { out = value; };
 }
 
 Applier<Ref<Node>> FieldCodec<Ref<Node>>::Decode(const Json& j, DecodeContext& ctx, const std::string& path,

@@ -67,6 +67,11 @@ public:
     /// True when the node at `nodeIndex` will carry a component for which `isA` holds.
     virtual bool NodeHas(int nodeIndex, const std::function<bool(const Component&)>& isA) = 0;
     virtual TemplateRef LoadTemplate(std::string_view path, const std::string& jsonPath) = 0;
+    /// A reference whose file may be read at its first use (`FieldConstraints::loadWhenUsed`); a
+    /// context that cannot defer loads it now.
+    virtual TemplateRef DeferTemplate(std::string_view path, const std::string& jsonPath) {
+        return LoadTemplate(path, jsonPath);
+    }
     /// Index of the node whose components are being decoded, or -1.
     virtual int CurrentNode() const { return -1; }
     /// The assets folder designer paths are relative to ("" when the loader has none).
@@ -86,6 +91,9 @@ struct FieldConstraints {
     bool distinctOtherNodes = false;
     /// Strings: empty, or a file inside the assets root that `AssetPath` accepts.
     bool assetFile = false;
+    /// Template references: the file must exist inside the assets root now, but is read and checked
+    /// when the reference is first used, where the loader allows it (`TemplateLibrary::SetDeferring`).
+    bool loadWhenUsed = false;
 };
 
 /// Enumerations readable from designer files: specialise with `static constexpr EnumEntry<E> entries[]`.
@@ -167,6 +175,10 @@ public:
         }
         FieldBuilder& AssetFile() {
             f_.constraints.assetFile = true;
+            return *this;
+        }
+        FieldBuilder& LoadWhenUsed() {
+            f_.constraints.loadWhenUsed = true;
             return *this;
         }
         FieldBuilder& DistinctOtherNodes() {
@@ -326,8 +338,9 @@ struct FieldCodec<Color> : PlainCodec<Color> {
 };
 /// Another template file: "template:templates/soldier.json", or null.
 template <>
-struct FieldCodec<TemplateRef> : PlainCodec<TemplateRef> {
-    static bool Read(const Json& j, DecodeContext& ctx, const std::string& path, TemplateRef& out);
+struct FieldCodec<TemplateRef> {
+    static Applier<TemplateRef> Decode(const Json& j, DecodeContext& ctx, const std::string& path,
+                                       const FieldConstraints& c);
 };
 
 template <class E>

@@ -1,10 +1,19 @@
 #include "engine/core/Template.h"
 
+#include "engine/core/DeferredTemplate.h"
 #include "engine/core/Scene.h"
 #include "engine/core/TemplateRef.h"
 #include "engine/platform/Log.h"
 
 namespace th {
+namespace {
+
+std::string Unusable(const TemplateRef& ref) {
+    return ref ? "Instantiate: the template '" + ref.Path() + "' could not be loaded"
+               : std::string("Instantiate: the template reference is empty");
+}
+
+}  // namespace
 
 std::vector<Node*> Template::Build(Scene& scene, Node* parent, const glm::vec3* position,
                                    const glm::quat* rotation) const {
@@ -72,25 +81,45 @@ Node* Template::Instantiate(Scene& scene, const glm::vec3& position, const glm::
 
 static const std::string kNoPath;
 
+const Template* TemplateRef::Get() const {
+    return template_ ? template_.get() : Shared().get();
+}
+
+std::shared_ptr<const Template> TemplateRef::Shared() const {
+    if (template_) {
+        return template_;
+    }
+    return deferred_ ? deferred_->Resolve() : nullptr;
+}
+
+bool TemplateRef::Loaded() const {
+    return !deferred_ || deferred_->Tried();
+}
+
 const std::string& TemplateRef::Path() const {
-    return template_ ? template_->File() : kNoPath;
+    if (template_) {
+        return template_->File();
+    }
+    return deferred_ ? deferred_->Path() : kNoPath;
 }
 
 Node* TemplateRef::Instantiate(Scene& scene, Node* parent) const {
-    if (!template_) {
-        Log::Error("Instantiate: the template reference is empty");
+    const Template* t = Get();
+    if (!t) {
+        Log::Error(Unusable(*this));
         return nullptr;
     }
-    return template_->Instantiate(scene, parent);
+    return t->Instantiate(scene, parent);
 }
 
 Node* TemplateRef::Instantiate(Scene& scene, const glm::vec3& position, const glm::quat& rotation,
                                Node* parent) const {
-    if (!template_) {
-        Log::Error("Instantiate: the template reference is empty");
+    const Template* t = Get();
+    if (!t) {
+        Log::Error(Unusable(*this));
         return nullptr;
     }
-    return template_->Instantiate(scene, position, rotation, parent);
+    return t->Instantiate(scene, position, rotation, parent);
 }
 
 }  // namespace th

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "engine/core/AssetPath.h"
+#include "engine/core/DeferredTemplate.h"
 #include "engine/core/JsonBounds.h"
 #include "engine/core/TemplateLoader.h"
 #include "engine/platform/Log.h"
@@ -57,6 +58,34 @@ TemplateRef TemplateLibrary::LoadReference(std::string_view designerPath, std::v
         return {};
     }
     return LoadFile(designerPath, *file, false, errors, why);
+}
+
+TemplateRef TemplateLibrary::Defer(std::string_view designerPath, std::vector<std::string>& errors,
+                                   std::string& why) {
+    if (!deferring_ || named_.count(designerPath)) {
+        return LoadReference(designerPath, errors, why);
+    }
+    const std::optional<fs::path> file = AssetPath::Resolve(root_, designerPath, why);
+    if (!file) {
+        return {};
+    }
+    if (auto it = cache_.find(file->string()); it != cache_.end()) {
+        return it->second;
+    }
+    std::weak_ptr<TemplateLibrary*> library = alive_;
+    std::string path(designerPath);
+    auto load = [library, path](std::vector<std::string>& problems,
+                                std::string& reason) -> std::shared_ptr<const Template> {
+        const std::shared_ptr<TemplateLibrary*> alive = library.lock();
+        if (!alive) {
+            reason = "the library that named it is gone";
+            return nullptr;
+        }
+        TemplateRef loaded = (*alive)->LoadReference(path, problems, reason);
+        // A loaded reference holds its template directly, never another deferred one.
+        return loaded ? std::shared_ptr<const Template>(loaded.Shared()) : nullptr;
+    };
+    return TemplateRef(std::make_shared<DeferredTemplate>(path, std::move(load)));
 }
 
 TemplateRef TemplateLibrary::LoadFile(std::string_view name, const fs::path& file, bool isScene,

@@ -30,10 +30,16 @@ namespace th {
 /// size cap, nesting within the depth limits. A parsed document then goes through the registry's
 /// upgrades (`ComponentRegistry::AddUpgrade`): an older form is brought up to date with one warning
 /// naming the file, each time the file is loaded (once while it stays cached).
+///
+/// Fields declared `LoadWhenUsed` (a scene's levels) hold deferred references while deferring is on
+/// (the default): at load only the path is checked, and the file is read, through this library, at the
+/// reference's first use. A deferred reference that outlives its library fails to load, with an error.
 class TemplateLibrary {
 public:
     explicit TemplateLibrary(std::string assetsRoot,
                              const ComponentRegistry& registry = ComponentRegistry::Default());
+    TemplateLibrary(const TemplateLibrary&) = delete;
+    TemplateLibrary& operator=(const TemplateLibrary&) = delete;
 
     /// The library that "template:" references and game code use unless given another.
     static TemplateLibrary* Default();
@@ -50,6 +56,13 @@ public:
     /// (only the first time it is refused) and a short reason in `why`.
     TemplateRef LoadReference(std::string_view designerPath, std::vector<std::string>& errors,
                               std::string& why);
+    /// A deferred reference to the file a designer file names, or the loaded one when the file is
+    /// already loaded or deferring is off; empty with a short reason in `why` when the path cannot be
+    /// used (and, with deferring off, the file's problems appended to `errors`).
+    TemplateRef Defer(std::string_view designerPath, std::vector<std::string>& errors, std::string& why);
+    /// Off: every reference is read at load, as `validate` must, so that every file is checked.
+    void SetDeferring(bool on) { deferring_ = on; }
+    bool Deferring() const { return deferring_; }
     /// Loads from text (tests, tools); `name` stands for the file in messages and is not cached.
     TemplateRef LoadText(std::string_view name, std::string_view text, bool isScene,
                          std::vector<std::string>& errors);
@@ -69,6 +82,9 @@ private:
     int openLoads_ = 0;  ///< files being loaded; `refused_` lives while one is
     std::map<std::string, TemplateRef, std::less<>> named_;  ///< what `Load` loaded, by its given path
     std::set<std::string, std::less<>> loading_;
+    bool deferring_ = true;
+    /// Deferred references reach the library through this, and find it gone once it is destroyed.
+    std::shared_ptr<TemplateLibrary*> alive_ = std::make_shared<TemplateLibrary*>(this);
 };
 
 }  // namespace th

@@ -430,13 +430,28 @@ TemplateRef TemplateLoader::LoadTemplate(std::string_view path, const std::strin
     std::string why;
     TemplateRef ref = library_.LoadReference(path, inner, why);
     if (!ref) {
-        // The referenced file's own problems first, then what they mean here.
-        for (std::string& line : inner) {
-            AddProblem(std::move(line));
-        }
-        Error(jsonPath, "cannot load template '" + JsonBounds::ExcerptText(path) + "': " + why);
+        ReportRefused(inner, path, why, jsonPath);
     }
     return ref;
+}
+
+TemplateRef TemplateLoader::DeferTemplate(std::string_view path, const std::string& jsonPath) {
+    std::vector<std::string> inner;
+    std::string why;
+    TemplateRef ref = library_.Defer(path, inner, why);
+    if (!ref) {
+        ReportRefused(inner, path, why, jsonPath);
+    }
+    return ref;
+}
+
+void TemplateLoader::ReportRefused(std::vector<std::string>& inner, std::string_view path,
+                                   const std::string& why, const std::string& jsonPath) {
+    // The referenced file's own problems first, then what they mean here.
+    for (std::string& line : inner) {
+        AddProblem(std::move(line));
+    }
+    Error(jsonPath, "cannot load template '" + JsonBounds::ExcerptText(path) + "': " + why);
 }
 
 }  // namespace th

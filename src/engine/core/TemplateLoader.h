@@ -33,6 +33,7 @@ public:
     std::optional<int> ResolveScenePath(std::string_view path) override;
     bool NodeHas(int nodeIndex, const std::function<bool(const Component&)>& isA) override;
     TemplateRef LoadTemplate(std::string_view path, const std::string& jsonPath) override;
+    TemplateRef DeferTemplate(std::string_view path, const std::string& jsonPath) override;
     int CurrentNode() const override { return currentNode_; }
     std::string AssetsRoot() const override;
 
@@ -64,6 +65,9 @@ private:
     void CheckPlacements();
     /// False, with the problem reported, when `value` nests deeper than one value may.
     bool Shallow(const Json& value, const std::string& jsonPath);
+    /// A reference that could not be had: the file's own problems, then the field's.
+    void ReportRefused(std::vector<std::string>& inner, std::string_view path, const std::string& why,
+                       const std::string& jsonPath);
     /// Adds one finished "file: /path: what" line, within the per-file cap.
     void AddProblem(std::string line);
 

@@ -20,6 +20,7 @@
 #include "game/core/GameState.h"
 #include "game/core/LevelManager.h"
 #include "game/encounters/Boss.h"
+#include "game/encounters/MultipleArea.h"
 #include "game/platforms/BasePlatform.h"
 #include "game/platforms/BossPlatfrom.h"
 #include "game/platforms/Platform.h"
@@ -186,6 +187,13 @@ void Player::Jump(BasePlatform* targetPlatform) {
     if (PeopleTroops* troops = _peopleTroops.Get()) {
         troops->SetRiding(true);
         troops->Jump();
+        // The soldiers a gate on the target will add are made during the flight, not in the landing's
+        // frame.
+        if (auto* platform = dynamic_cast<Platform*>(targetPlatform)) {
+            if (const MultipleArea* gate = platform->_multipleArea.Get()) {
+                troops->Expect(gate->Result(troops->GetBaseCount()));
+            }
+        }
     }
     // The arc clears the larger of a fixed hop and the height difference to the platform as it is now.
     const float rise = std::fabs(targetPlatform->GetTransform().Position().y - GetTransform().Position().y);

@@ -31,8 +31,9 @@ CameraFollow* Follower() {
 }  // namespace
 
 void LevelManager::Describe(th::Schema<LevelManager>& s) {
-    s.Field("levels", &LevelManager::levels);
-    s.Field("guideLevel", &LevelManager::guideLevel);
+    // A run plays one level at a time: each is read when it is first made current.
+    s.Field("levels", &LevelManager::levels).LoadWhenUsed();
+    s.Field("guideLevel", &LevelManager::guideLevel).LoadWhenUsed();
     s.Field("coniff", &LevelManager::coniff);
     s.Field("waterHorizontalLine", &LevelManager::waterHorizontalLine);
     s.Field("readLevel", &LevelManager::readLevel);

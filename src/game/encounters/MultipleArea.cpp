@@ -1,5 +1,6 @@
 #include "game/encounters/MultipleArea.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/MathUtil.h"
@@ -17,27 +18,32 @@ void MultipleArea::Describe(th::Schema<MultipleArea>& s) {
     s.Field("multipleType", &MultipleArea::multipleType);
 }
 
+int32_t MultipleArea::Unclamped(int32_t baseNum) const {
+    switch (multipleType) {
+        case MultipleType::Add:
+            return WrapInt32(int64_t{baseNum} + value);
+        case MultipleType::Sub:
+            // A gate never takes a crowd below nobody.
+            return value > baseNum ? 0 : WrapInt32(int64_t{baseNum} - value);
+        case MultipleType::Multiply:
+            return WrapInt32(int64_t{baseNum} * value);
+    }
+    return 0;
+}
+
+int32_t MultipleArea::Result(int32_t baseNum) const {
+    return std::clamp(Unclamped(baseNum), 0, Data::CROWD_LIMIT);
+}
+
 int32_t MultipleArea::GetMultipleResult(int32_t baseNum) {
     _isUsed = true;
 
-    int32_t result = 0;
-    switch (multipleType) {
-        case MultipleType::Add:
-            result = WrapInt32(int64_t{baseNum} + value);
-            break;
-        case MultipleType::Sub:
-            // A gate never takes a crowd below nobody.
-            result = value > baseNum ? 0 : WrapInt32(int64_t{baseNum} - value);
-            break;
-        case MultipleType::Multiply:
-            result = WrapInt32(int64_t{baseNum} * value);
-            break;
-    }
+    int32_t result = Unclamped(baseNum);
     if (result > Data::CROWD_LIMIT || result < 0) {
         th::Log::Warning("gate '" + GetNode().Name() + "': a crowd of " + std::to_string(result) +
                          " is outside 0.." + std::to_string(Data::CROWD_LIMIT) + "; the crowd becomes " +
                          std::to_string(result < 0 ? 0 : Data::CROWD_LIMIT));
-        result = result < 0 ? 0 : Data::CROWD_LIMIT;
+        result = Result(baseNum);
     }
     if (multipleType == MultipleType::Multiply) {
         th::Log::Info("Multiply->" + std::to_string(result));

@@ -36,8 +36,14 @@ public:
     /// an "upEffect" at the gate (pointing up, down for `Sub`, scaled as the
     /// gate's parent) when the pool has one, then raises `useDo`.
     int32_t GetMultipleResult(int32_t baseNum);
+    /// The size `GetMultipleResult(baseNum)` gives, clamped alike, without applying the gate: no
+    /// log, no burst, no `useDo`.
+    int32_t Result(int32_t baseNum) const;
 
 private:
+    /// The 32-bit result before the clamp to 0..`Data::CROWD_LIMIT`.
+    int32_t Unclamped(int32_t baseNum) const;
+
     bool _isUsed = false;
 };
 

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/core/Node.h"
 #include "engine/core/Transform.h"
 #include "game/troops/Footing.h"
+#include "game/troops/Layering.h"
 #include "game/troops/People.h"
 
 namespace game {
@@ -13,11 +15,6 @@ namespace {
 
 // Foot radius of a soldier whose template gives none, m.
 constexpr float kDefaultFootRadius = 0.15f;
-// Share of a layer's disc that soldiers fill: hexagonal packing reaches about 0.9, minus what the rim
-// loses; less leaves every soldier room to be pushed into.
-constexpr float kLayerFill = 0.8f;
-// Area one soldier takes in hexagonal packing, per squared spacing.
-constexpr float kHexArea = 0.8660254f;
 // Passes of pushing apart per step: the second settles what the first pushed into a neighbour.
 constexpr int kPasses = 2;
 // Soldiers closer than the spacing by less than this are left as they are, m: a packed crowd comes to
@@ -25,6 +22,10 @@ constexpr int kPasses = 2;
 constexpr float kSlack = 0.01f;
 // Moves shorter than this are not written back, m: a standing group writes nothing.
 constexpr float kStill = 1e-5f;
+// A group whose box holds at most this many grid cells per soldier (and this many more) gets a cell for
+// every spot of it; a sparser one a hashed table.
+constexpr size_t kDenseCellsPerSoldier = 8;
+constexpr size_t kDenseCellsLeast = 1024;
 // Two soldiers on one spot part along a direction turned by this angle per list index, rad.
 constexpr float kGoldenAngle = 2.3999632f;
 
@@ -57,19 +58,9 @@ void Formation::Reserve(size_t count) {
     _order.reserve(count);
     _cellOfSoldier.reserve(count);
     _versions.reserve(count);
+    _sorted.reserve(count);
+    // A dense grid larger than this takes its room the first time it is needed, while the group moves.
     _cellStart.reserve(Buckets(count) + 1);
-}
-
-int32_t Formation::PerLayer(const Footing& footing, float footRadius, float spacing) {
-    if (!footing.Valid() || spacing <= 0.0f) {
-        return INT32_MAX;
-    }
-    const float room = std::max(0.0f, footing.Radius() - footRadius);
-    const float fits = kLayerFill * 3.14159265f * room * room / (kHexArea * spacing * spacing);
-    if (!std::isfinite(fits) || fits >= static_cast<float>(INT32_MAX)) {
-        return INT32_MAX;
-    }
-    return std::max(1, static_cast<int32_t>(fits));
 }
 
 float Formation::SurfaceAboveParent(const Footing& footing) const {
@@ -145,6 +136,7 @@ void Formation::Run(const std::vector<th::Ref<People>>& soldiers, const Footing&
     }
     if (_soldiers.empty()) {
         _versions.clear();
+        _top = -std::numeric_limits<float>::infinity();
         _settled = true;
         Remember(footing);
         return;
@@ -152,11 +144,12 @@ void Formation::Run(const std::vector<th::Ref<People>>& soldiers, const Footing&
     if (footRadius <= 0.0f) {
         footRadius = kDefaultFootRadius;
     }
-    _footRadius = footRadius;
-    const float spacing = 2.0f * footRadius + kGap;
-    const int32_t perLayer = PerLayer(footing, footRadius, spacing);
+    const Layering layering(footing, footRadius, _soldiers.size());
+    _footRadius = layering.FootRadius();
+    _scale = layering.Scale();
+    const float spacing = layering.Spacing();
     for (size_t i = 0; i < _soldiers.size(); ++i) {
-        _layers.push_back(static_cast<int32_t>(i / static_cast<size_t>(perLayer)));
+        _layers.push_back(layering.LayerOf(i));
     }
 
     for (int pass = 0; separate && pass < kPasses; ++pass) {
@@ -167,7 +160,7 @@ void Formation::Run(const std::vector<th::Ref<People>>& soldiers, const Footing&
         const glm::vec2 centre = footing.Centre();
         for (size_t i = 0; i < _positions.size(); ++i) {
             glm::vec3& p = _positions[i];
-            const float rim = std::max(0.0f, footing.Radius() - std::max(_soldiers[i]->FootRadius(), 0.0f));
+            const float rim = layering.Room(_layers[i]);
             const glm::vec2 d = glm::vec2(p.x, p.z) - centre;
             const float distance = glm::length(d);
             if (distance > rim && distance > 0.0f) {
@@ -176,16 +169,24 @@ void Formation::Run(const std::vector<th::Ref<People>>& soldiers, const Footing&
                 p.z = at.y;
             }
         }
-        StandOnSupports(footing.SurfaceHeight(), spacing);
+        StandOnSupports(footing.SurfaceHeight(), spacing, layering);
     }
 
     parent = nullptr;
     glm::mat4 toLocal(1.0f);
     bool still = true;
     _versions.clear();
+    _top = -std::numeric_limits<float>::infinity();
     for (size_t i = 0; i < _soldiers.size(); ++i) {
         const glm::vec3 moved = _positions[i] - _before[i];
         still = still && !_soldiers[i]->isMove;
+        _top = std::max(_top, _positions[i].y + layering.LayerHeight());
+        th::Transform& drawn = _soldiers[i]->GetTransform();
+        const glm::vec3 scale = _soldiers[i]->BaseScale() * _scale;
+        if (drawn.LocalScale() != scale) {
+            drawn.SetLocalScale(scale);
+            still = false;
+        }
         if (glm::dot(moved, moved) <= kStill * kStill) {
             _positions[i] = _before[i];
             _versions.push_back(_soldiers[i]->GetTransform().Version());
@@ -204,31 +205,60 @@ void Formation::Run(const std::vector<th::Ref<People>>& soldiers, const Footing&
     Remember(footing);
 }
 
-size_t Formation::CellOf(const glm::vec3& p, int32_t layer, float spacing) const {
-    const size_t mask = _cellStart.size() - 2;
-    return Hash(Cell(p.x, spacing), Cell(p.z, spacing), layer) & mask;
+size_t Formation::Slot(int32_t cx, int32_t cz, int32_t layer) const {
+    if (_dense) {
+        const int64_t x = int64_t{cx} - _gridMin.x;
+        const int64_t z = int64_t{cz} - _gridMin.y;
+        if (x < 0 || z < 0 || x >= _gridSize.x || z >= _gridSize.y || layer < 0 || layer >= _gridLayers) {
+            return kNoSlot;
+        }
+        return static_cast<size_t>((int64_t{layer} * _gridSize.y + z) * _gridSize.x + x);
+    }
+    return Hash(cx, cz, layer) & (_cellStart.size() - 2);
 }
 
 void Formation::BuildGrid(float spacing) {
     const size_t n = _positions.size();
-    const size_t buckets = Buckets(n);
-    _cellStart.assign(buckets + 1, 0u);
+    // A group that stands together (a crowd on its platform, walking or packed) gets one cell for every
+    // spot of its box, looked up directly; one spread far and wide shares a hashed table instead.
+    glm::ivec2 lo(INT32_MAX);
+    glm::ivec2 hi(INT32_MIN);
+    int32_t layers = 1;
+    for (size_t i = 0; i < n; ++i) {
+        const glm::ivec2 c(Cell(_positions[i].x, spacing), Cell(_positions[i].z, spacing));
+        lo = glm::min(lo, c);
+        hi = glm::max(hi, c);
+        layers = std::max(layers, _layers[i] + 1);
+    }
+    const int64_t cells =
+        (int64_t{hi.x} - lo.x + 1) * (int64_t{hi.y} - lo.y + 1) * static_cast<int64_t>(layers);
+    _dense = n > 0 && cells <= static_cast<int64_t>(kDenseCellsPerSoldier * n + kDenseCellsLeast);
+    size_t slots = 0;
+    if (_dense) {
+        _gridMin = lo;
+        _gridSize = glm::ivec2(hi.x - lo.x + 1, hi.y - lo.y + 1);
+        _gridLayers = layers;
+        slots = static_cast<size_t>(cells);
+    } else {
+        slots = Buckets(n);
+    }
+    _cellStart.assign(slots + 1, 0u);
     _cellOfSoldier.resize(n);
     _order.resize(n);
     for (size_t i = 0; i < n; ++i) {
-        const size_t cell = CellOf(_positions[i], _layers[i], spacing);
+        const size_t cell = Slot(Cell(_positions[i].x, spacing), Cell(_positions[i].z, spacing), _layers[i]);
         _cellOfSoldier[i] = static_cast<uint32_t>(cell);
         ++_cellStart[cell + 1];
     }
-    for (size_t b = 0; b < buckets; ++b) {
+    for (size_t b = 0; b < slots; ++b) {
         _cellStart[b + 1] += _cellStart[b];
     }
-    // Fill each bucket in list order, so that pairs are visited in a fixed order.
+    // Fill each cell in list order, so that pairs are visited in a fixed order.
     for (size_t i = 0; i < n; ++i) {
         _order[_cellStart[_cellOfSoldier[i]]++] = static_cast<uint32_t>(i);
     }
-    // Each bucket's start was advanced to the next one's: shift them back.
-    for (size_t b = buckets; b > 0; --b) {
+    // Each cell's start was advanced to the next one's: shift them back.
+    for (size_t b = slots; b > 0; --b) {
         _cellStart[b] = _cellStart[b - 1];
     }
     _cellStart[0] = 0;
@@ -239,26 +269,33 @@ void Formation::Separate(float spacing) {
     const float touch = spacing - kSlack;
     const float minSq = touch * touch;
     const size_t n = _positions.size();
-    for (size_t i = 0; i < n; ++i) {
-        const int32_t layer = _layers[i];
-        const int32_t cx = Cell(_positions[i].x, spacing);
-        const int32_t cz = Cell(_positions[i].z, spacing);
+    // Soldiers are visited and moved in grid order, in a copy laid out in that order: neighbours lie
+    // close in memory, so a large group costs per soldier what a small one does.
+    _sorted.resize(n);
+    for (size_t k = 0; k < n; ++k) {
+        _sorted[k] = _positions[_order[k]];
+    }
+    for (size_t ki = 0; ki < n; ++ki) {
+        const int32_t layer = _layers[_order[ki]];
+        const int32_t cx = Cell(_sorted[ki].x, spacing);
+        const int32_t cz = Cell(_sorted[ki].z, spacing);
         size_t seen[9];
         size_t seenCount = 0;
         for (int32_t dz = -1; dz <= 1; ++dz) {
             for (int32_t dx = -1; dx <= 1; ++dx) {
-                const size_t bucket = Hash(cx + dx, cz + dz, layer) & (_cellStart.size() - 2);
-                if (std::find(seen, seen + seenCount, bucket) != seen + seenCount) {
-                    continue;  // two cells hashed into one bucket: its pairs are met once
+                const size_t slot = Slot(cx + dx, cz + dz, layer);
+                if (slot == kNoSlot || std::find(seen, seen + seenCount, slot) != seen + seenCount) {
+                    continue;  // outside the grid, or two cells hashed into one bucket: met once
                 }
-                seen[seenCount++] = bucket;
-                for (uint32_t k = _cellStart[bucket]; k < _cellStart[bucket + 1]; ++k) {
-                    const size_t j = _order[k];
-                    if (j <= i || _layers[j] != layer) {
+                seen[seenCount++] = slot;
+                for (uint32_t kj = std::max<uint32_t>(_cellStart[slot], static_cast<uint32_t>(ki + 1));
+                     kj < _cellStart[slot + 1]; ++kj) {
+                    const size_t j = _order[kj];
+                    if (_layers[j] != layer) {
                         continue;
                     }
-                    glm::vec3& a = _positions[i];
-                    glm::vec3& b = _positions[j];
+                    glm::vec3& a = _sorted[ki];
+                    glm::vec3& b = _sorted[kj];
                     glm::vec2 d(a.x - b.x, a.z - b.z);
                     const float distSq = glm::dot(d, d);
                     if (distSq >= minSq) {
@@ -281,11 +318,15 @@ void Formation::Separate(float spacing) {
             }
         }
     }
+    for (size_t k = 0; k < n; ++k) {
+        _positions[_order[k]] = _sorted[k];
+    }
 }
 
-void Formation::StandOnSupports(float surface, float spacing) {
+void Formation::StandOnSupports(float surface, float spacing, const Layering& layering) {
     BuildGrid(spacing);
-    const float width = spacing - kGap;
+    const float width = spacing - layering.Gap();
+    const float layerHeight = layering.LayerHeight();
     const float widthSq = width * width;
     // Layers grow with the list index, so every soldier's supports were placed before it.
     for (size_t i = 0; i < _positions.size(); ++i) {
@@ -295,18 +336,24 @@ void Formation::StandOnSupports(float surface, float spacing) {
         const int32_t cz = Cell(p.z, spacing);
         for (int32_t below = _layers[i] - 1; below >= 0; --below) {
             bool found = false;
+            size_t seen[9];
+            size_t seenCount = 0;
             for (int32_t dz = -1; dz <= 1; ++dz) {
                 for (int32_t dx = -1; dx <= 1; ++dx) {
-                    const size_t bucket = Hash(cx + dx, cz + dz, below) & (_cellStart.size() - 2);
-                    for (uint32_t k = _cellStart[bucket]; k < _cellStart[bucket + 1]; ++k) {
+                    const size_t slot = Slot(cx + dx, cz + dz, below);
+                    if (slot == kNoSlot || std::find(seen, seen + seenCount, slot) != seen + seenCount) {
+                        continue;
+                    }
+                    seen[seenCount++] = slot;
+                    for (uint32_t k = _cellStart[slot]; k < _cellStart[slot + 1]; ++k) {
                         const size_t j = _order[k];
                         if (_layers[j] != below) {
                             continue;
                         }
                         const glm::vec2 d(p.x - _positions[j].x, p.z - _positions[j].z);
                         if (glm::dot(d, d) < widthSq) {
-                            top = found ? std::max(top, _positions[j].y + kLayerHeight)
-                                        : _positions[j].y + kLayerHeight;
+                            top = found ? std::max(top, _positions[j].y + layerHeight)
+                                        : _positions[j].y + layerHeight;
                             found = true;
                         }
                     }

@@ -78,6 +78,7 @@ void People::Describe(th::Schema<People>& s) {
 
 void People::Awake() {
     th::Node& node = GetNode();
+    _baseScale = GetTransform().LocalScale();
     _rigidbody = GetComponent<th::Rigidbody>();
     if (th::Rigidbody* body = _rigidbody.Get()) {
         // Soldiers walk and stand by their formation: a body per soldier would only be a heap of contacts.

@@ -100,6 +100,8 @@ public:
     bool InFormation() const { return _inFormation; }
     /// m: the horizontal radius of the soldier's collider, taken at creation.
     float FootRadius() const { return _footRadius; }
+    /// The soldier's own local scale at creation; its group draws it at this times the group's scale.
+    const glm::vec3& BaseScale() const { return _baseScale; }
     void SetPeopleTroop(PeopleTroops* peopleTroops);
     void Idle();
     void JumpWaitting(bool isWaitting);
@@ -123,6 +125,7 @@ private:
     bool _isCarried = false;
     bool _inFormation = false;
     float _footRadius = 0.0f;
+    glm::vec3 _baseScale{1.0f};
     th::Ref<PeopleTroops> _peopleTroops;
     th::Ref<th::Rigidbody> _rigidbody;
     th::Ref<th::Collider> _collider;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 #include <string>
@@ -19,6 +20,7 @@
 #include "game/encounters/FightSystem.h"
 #include "game/services/DevKeys.h"
 #include "game/troops/AnimatorContrl.h"
+#include "game/troops/Layering.h"
 
 namespace game {
 namespace {
@@ -29,9 +31,15 @@ float UniformInclusive(float lo, float hi) {
     return dist(GameRandom::Engine());
 }
 
-// Metres between two new soldiers' bodies, and the spacing when the crowd has nobody to measure.
-constexpr float kSpawnGap = 0.02f;
+// The spacing when the crowd has nobody to measure, m.
 constexpr float kDefaultSpacing = 0.32f;
+
+// New soldiers switched on and placed in the frame they join, and in each frame after it while more wait:
+// a thousand new soldiers take a few frames to appear, none of them costing a spike.
+constexpr size_t kArrivalsPerFrame = 200;
+// Soldiers expected are made within this many frames (a jump lasts 60), at least this many a frame.
+constexpr int kReserveFrames = 40;
+constexpr int kReserveLeast = 4;
 
 // Crowd sizes are 32-bit signed values; their difference wraps rather than being undefined.
 int32_t WrappingSub(int32_t a, int32_t b) {
@@ -66,6 +74,15 @@ void PeopleTroops::Update() {
     if (DevKeys::KeyDown(GetScene().GetInput(), th::Key::P)) {
         Creat(creatCount);
     }
+    if (Arrive(kArrivalsPerFrame) > 0) {
+        Place();
+    }
+    _reserve.Fill(GetScene(), peoplePerfab, GetNode());
+}
+
+void PeopleTroops::Expect(int32_t total) {
+    const int32_t goal = std::min(total, Data::CROWD_LIMIT) - GetBaseCount();
+    _reserve.SetGoal(goal > 0 ? static_cast<size_t>(goal) : 0u, kReserveFrames, kReserveLeast);
 }
 
 void PeopleTroops::FixedUpdate() {
@@ -112,35 +129,42 @@ void PeopleTroops::Creat(int32_t num) {
     // A crowd larger than its footing's top stands in layers (see `Formation`): each new soldier takes
     // the free spot of its own layer nearest to its random point, so no two bodies appear in one place
     // and a packed crowd does not search the whole platform for room.
-    float spacing = 0.0f;
     float footRadius = 0.0f;
-    int32_t perLayer = INT32_MAX;
-    if (num > 0) {
-        for (const th::Ref<People>& ref : peoples) {
-            if (const People* people = ref.Get()) {
-                footRadius = std::max(footRadius, people->FootRadius());
-            }
+    for (const th::Ref<People>& ref : peoples) {
+        if (const People* people = ref.Get()) {
+            footRadius = std::max(footRadius, people->FootRadius());
         }
-        spacing = footRadius > 0.0f ? 2.0f * footRadius + kSpawnGap : kDefaultSpacing;
-        perLayer =
-            Formation::PerLayer(_footing, footRadius > 0.0f ? footRadius : 0.5f * kDefaultSpacing, spacing);
-        _spots.Reset(spacing);
+    }
+    // The crowd as it will stand once they have joined: its size and layers (see `Layering`).
+    const Layering layering(_footing, footRadius > 0.0f ? footRadius : 0.5f * kDefaultSpacing,
+                            peoples.size() + static_cast<size_t>(std::max(num, 0)));
+    if (num > 0) {
+        // Soldiers still waiting to appear take their spots before any new one looks for room.
+        Arrive(SIZE_MAX);
+        // Room for the spots is taken when first needed: a crowd that never grows holds none.
+        _spots.Reserve(peoples.size() + static_cast<size_t>(num));
+        _spots.Reset(layering.Spacing());
         for (size_t i = 0; i < peoples.size(); ++i) {
             if (const People* people = peoples[i].Get()) {
                 const glm::vec3 at = people->GetTransform().Position();
-                _spots.Add(glm::vec2(at.x, at.z), static_cast<int32_t>(i / static_cast<size_t>(perLayer)));
+                _spots.Add(glm::vec2(at.x, at.z), layering.LayerOf(i));
             }
         }
+        _arrivals.reserve(static_cast<size_t>(num));
+        _arrivalHeight = layering.LayerHeight();
+        _arrivalY = p.y;
     }
-    const float surface = _footing.Valid() ? _footing.SurfaceHeight() : p.y;
     for (int32_t i = 0; i < num; ++i) {
         const float x = UniformInclusive(p.x - _radis, p.x + _radis);
         const float z = UniformInclusive(p.z - _radis, p.z + _radis);
-        const int32_t layer = static_cast<int32_t>(peoples.size() / static_cast<size_t>(perLayer));
-        const glm::vec2 spot = _spots.Nearest(glm::vec2(x, z), layer);
-        _spots.Add(spot, layer);
-        const float y = layer > 0 ? surface + Formation::kLayerHeight * static_cast<float>(layer) : p.y;
-        th::Node* node = CreatPeople(glm::vec3(spot.x, y, spot.y), &GetNode());
+        const int32_t layer = layering.LayerOf(peoples.size());
+        th::Node* node = _reserve.Take();
+        if (!node) {
+            node = CreatPeople(glm::vec3(x, p.y, z), &GetNode());
+            if (node) {
+                node->SetActive(false);  // switched on where it stands, with the others
+            }
+        }
         if (!node) {
             break;  // The template is missing; every further copy would fail the same way.
         }
@@ -152,7 +176,11 @@ void PeopleTroops::Creat(int32_t num) {
             break;
         }
         Adopt(people);
+        _arrivals.push_back({people, glm::vec2(x, z), layer});
     }
+    // The count is right at once; the soldiers appear at their spots now, a large group over a few
+    // frames (their spots are the same either way: each is found in joining order).
+    Arrive(kArrivalsPerFrame);
     Place();
     AssembleToCenter();
 }
@@ -163,6 +191,37 @@ void PeopleTroops::Place() {
     if (!_isRiding) {
         _formation.Stand(peoples, _footing);
     }
+}
+
+size_t PeopleTroops::Arrive(size_t most) {
+    if (_nextArrival >= _arrivals.size()) {
+        return 0;
+    }
+    const float surface = _footing.Valid() ? _footing.SurfaceHeight() : _arrivalY;
+    // Placed where a copy made now would stand: the world point, no world rotation.
+    const glm::mat4 toLocal = GetTransform().WorldToLocal();
+    const glm::quat unturned = glm::inverse(GetTransform().Rotation()) * glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    size_t placed = 0;
+    while (_nextArrival < _arrivals.size() && placed < most) {
+        const Arrival& a = _arrivals[_nextArrival++];
+        ++placed;
+        const glm::vec2 spot = _spots.Nearest(a.want, a.layer);
+        _spots.Add(spot, a.layer);
+        People* people = a.people.Get();
+        if (!people || !people->IsLive() || people->GetNode().IsDestroying()) {
+            continue;  // gone, or killed before it appeared
+        }
+        const float y = a.layer > 0 ? surface + _arrivalHeight * static_cast<float>(a.layer) : _arrivalY;
+        th::Transform& t = people->GetTransform();
+        t.SetLocalPosition(glm::vec3(toLocal * glm::vec4(spot.x, y, spot.y, 1.0f)));
+        t.SetLocalRotation(unturned);
+        people->GetNode().SetActive(true);
+    }
+    if (_nextArrival >= _arrivals.size()) {
+        _arrivals.clear();  // keeps its room
+        _nextArrival = 0;
+    }
+    return placed;
 }
 
 th::Node* PeopleTroops::CreatPeople(const glm::vec3& pos, th::Node* parent) {

@@ -12,6 +12,7 @@
 #include "game/troops/Formation.h"
 #include "game/troops/FreeSpots.h"
 #include "game/troops/People.h"
+#include "game/troops/SoldierReserve.h"
 
 namespace th {
 class Node;
@@ -44,7 +45,7 @@ public:
     void Awake() override;
     /// Registers the crowd with the boss fight.
     void Start() override;
-    /// Debug key P: `Creat(creatCount)`.
+    /// Debug key P: `Creat(creatCount)`. Makes a few of the soldiers expected (see `Expect`).
     void Update() override;
     /// Steps the standing crowd's formation on its footing (see `SetFooting`); nothing while riding.
     void FixedUpdate() override;
@@ -54,7 +55,8 @@ public:
     /// Creates `num` soldiers (none when `num` <= 0; never past `Data::CROWD_LIMIT` in all, with a
     /// warning) at random points of a square around the troop's centre, whose half side grows with `num`
     /// (0.3 up to 1), then regroups the crowd in any case. A point where a soldier already stands gives
-    /// way to the nearest free spot: no two bodies overlap.
+    /// way to the nearest free spot: no two bodies overlap. They are in `peoples` at once; past the first
+    /// 200, they appear (switched on at their spots) 200 a frame in the frames after.
     void Creat(int32_t num);
     /// A copy of `peoplePerfab` at world `pos`, identity rotation, under `parent`; null (logged) when the
     /// template is missing.
@@ -62,6 +64,13 @@ public:
     /// Brings the crowd to `total` soldiers: kills the first ones of the list or creates new ones (which
     /// also regroups, even when nothing is created). Logs "peopleTroop--><total>:-基本-><count>".
     void MultiplePeople(int32_t total);
+    /// The crowd is expected to grow to `total` soon (a gate ahead): the soldiers it lacks are made
+    /// ahead, a few each frame, switched off until `Creat` hands them out, so the frame in which they
+    /// appear copies no template. Who joins, where and in what order is the same as without it. A
+    /// `total` at or below the crowd's size expects nobody.
+    void Expect(int32_t total);
+    /// Soldiers made ahead and not yet handed out.
+    size_t ReadySoldiers() const { return _reserve.Ready(); }
     /// Kills the first min(`num`, count) soldiers of the list, last of them first; `num` <= 0 kills
     /// nobody.
     void Kill(int32_t num);
@@ -92,6 +101,8 @@ public:
 private:
     void AutoSetRadis(int32_t count);
     void Place();
+    /// Switches on and places up to `most` of the soldiers waiting to appear; returns how many.
+    size_t Arrive(size_t most);
     void Adopt(People* people);
 
     float _radis = 1.0f;
@@ -99,6 +110,17 @@ private:
     Footing _footing;
     Formation _formation;
     FreeSpots _spots;
+    SoldierReserve _reserve;
+    // Soldiers that joined and wait, switched off, to appear at the free spot nearest their random point.
+    struct Arrival {
+        th::Ref<People> people;
+        glm::vec2 want;
+        int32_t layer;
+    };
+    std::vector<Arrival> _arrivals;
+    size_t _nextArrival = 0;
+    float _arrivalHeight = 0.0f;  // m between layers of the crowd they join
+    float _arrivalY = 0.0f;       // the troop's height when they joined
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <limits>
 
+#include "engine/core/DeferredTemplate.h"
 #include "engine/core/MathUtil.h"
 #include "game/core/Data.h"
 #include "game/core/FlowFixture.h"
@@ -29,6 +30,16 @@ protected:
     }
 
     void Click(glm::vec2 at) { Tap(at); }
+
+    /// A level whose file is read when it is played, and turns out to have a problem then.
+    static th::TemplateRef Unloadable() {
+        return th::TemplateRef(std::make_shared<th::DeferredTemplate>(
+            "levels/bad.json", [](std::vector<std::string>& errors, std::string& why) {
+                errors.push_back("levels/bad.json: /components/0/count: must be at least 0");
+                why = "it has problems";
+                return std::shared_ptr<const th::Template>();
+            }));
+    }
 };
 
 TEST_F(LevelManagerTest, IndexesMapToTheGuideOrCycleThroughTheLevels) {
@@ -169,6 +180,10 @@ TEST_F(LevelManagerTest, AnUnservableLoadIsRefusedWholeAndNamed) {
         {"no pose", 2, [&](LevelManager& m) { m.levels[2] = Level("Bad", noPose); },
          "cameraStartTran is empty"},
         {"no level root", 2, [](LevelManager& m) { m.readLevel = nullptr; }, "readLevel is empty"},
+        {"unloadable file", 2, [&](LevelManager& m) { m.levels[2] = Unloadable(); },
+         "levels/bad.json: /components/0/count: must be at least 0"},
+        {"unloadable file, named", 2, [&](LevelManager& m) { m.levels[2] = Unloadable(); },
+         "level template 'levels/bad.json' could not be built"},
     };
     Build(Regular(3), Level("Guide"));
     Frames(1);

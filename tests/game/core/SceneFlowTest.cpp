@@ -160,6 +160,34 @@ TEST_F(SceneFlowTest, ALossIsRetriedAndAWinLeadsToTheNextLevel) {
     EXPECT_EQ(analytics.Lines(), expected);
 }
 
+TEST_F(SceneFlowTest, OnlyTheLevelsMadeCurrentAreRead) {
+    prefs.SetInt("CUR_LEVEL", 2);
+    sceneTemplate.Get()->InstantiateRoots(*scene);
+    LevelManager* levels = LevelManager::Instance();
+    ASSERT_NE(levels, nullptr);
+    ASSERT_GT(levels->levels.size(), 3u);
+    // Which of the guide (0) and the regular levels (1..n) have been read.
+    auto read = [&] {
+        std::vector<size_t> out;
+        if (levels->guideLevel.Loaded()) {
+            out.push_back(0);
+        }
+        for (size_t i = 0; i < levels->levels.size(); ++i) {
+            if (levels->levels[i].Loaded()) {
+                out.push_back(i + 1);
+            }
+        }
+        return out;
+    };
+    scene->RunFrames(1);
+    EXPECT_EQ(read(), std::vector<size_t>({3}));
+    levels->NextLevel();
+    scene->RunFrames(1);
+    EXPECT_EQ(read(), std::vector<size_t>({3, 4}));
+    EXPECT_EQ(Levels().size(), 1u) << "the previous level's copy is gone";
+    EXPECT_EQ(Data::GetCurLevel(), 3);
+}
+
 /// Resident memory of this process, in bytes.
 size_t ResidentBytes() {
     std::ifstream statm("/proc/self/statm");

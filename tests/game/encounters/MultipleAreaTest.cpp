@@ -77,7 +77,13 @@ TEST_F(MultipleAreaTest, ComputesTheNewCrowdSizeBurstsAndTellsItsLabel) {
         int told = 0;
         gate->useDo.AddListener([&] { ++told; });
 
+        // Looking ahead gives the result the gate will give, and applies nothing.
+        EXPECT_EQ(gate->Result(c.baseNum), c.result);
         EXPECT_FALSE(gate->IsUsed());
+        EXPECT_EQ(told, 0);
+        EXPECT_FALSE(log.HasPart("Multiply->"));
+        EXPECT_EQ(ActiveUpEffect(*pool), nullptr);
+
         EXPECT_EQ(gate->GetMultipleResult(c.baseNum), c.result);
         EXPECT_TRUE(gate->IsUsed());
         EXPECT_EQ(told, 1);

@@ -234,6 +234,114 @@ TEST_F(PeopleTroopsTest, TheCrowdRidesTheCarrierAndRegroupsOnItsCentre) {
     }
 }
 
+TEST_F(PeopleTroopsTest, SoldiersMadeAheadJoinAsCopiesMadeOnTheSpotWould) {
+    // Two crowds on one spot, one told of the gate ahead: the same draws must give the same crowd.
+    const glm::vec3 centre(0.5f, 0.0f, -0.5f);
+    PeopleTroops* ahead = MakeTroop(10, centre);
+    PeopleTroops* onTheSpot = MakeTroop(10, centre);
+    scene.RunFrames(1);
+    ahead->Expect(100);
+    ahead->Expect(100);  // told twice, made once
+    scene.RunFrames(1);
+    const size_t firstFrame = ahead->ReadySoldiers();
+    EXPECT_GT(firstFrame, 0u);
+    EXPECT_LT(firstFrame, 90u) << "made a few a frame, not all in one";
+    RunSeconds(1.0);
+    EXPECT_EQ(ahead->ReadySoldiers(), 90u);
+    EXPECT_EQ(ahead->GetBaseCount(), 10) << "soldiers made ahead are nobody's yet";
+    int switchedOn = 0;
+    for (th::Transform* child : ahead->GetTransform().Children()) {
+        switchedOn += child->GetNode().ActiveSelf() ? 1 : 0;
+    }
+    EXPECT_EQ(switchedOn, 10);
+
+    const size_t nodes = scene.NodeCount();
+    GameRandom::Seed(11);
+    ahead->MultiplePeople(100);
+    EXPECT_EQ(scene.NodeCount(), nodes) << "the gate's frame copies no template";
+    GameRandom::Seed(11);
+    onTheSpot->MultiplePeople(100);
+    EXPECT_EQ(ahead->ReadySoldiers(), 0u);
+    ASSERT_EQ(ahead->GetBaseCount(), 100);
+    ASSERT_EQ(onTheSpot->GetBaseCount(), 100);
+
+    const auto same = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (size_t i = 0; i < 100; ++i) {
+            People* a = ahead->peoples[i].Get();
+            People* b = onTheSpot->peoples[i].Get();
+            ASSERT_TRUE(a && b);
+            EXPECT_EQ(a->GetTransform().Position(), b->GetTransform().Position()) << "soldier " << i;
+            EXPECT_EQ(a->GetTransform().Rotation(), b->GetTransform().Rotation()) << "soldier " << i;
+            EXPECT_TRUE(a->GetNode().ActiveInHierarchy());
+            EXPECT_EQ(a->GetNode().Parent(), &ahead->GetNode());
+            EXPECT_EQ(a->GetPeopleTroops(), ahead);
+            EXPECT_EQ(a->GetNode().Tag(), "People");
+            EXPECT_EQ(a->isMove, b->isMove);
+            EXPECT_EQ(a->curPeopleState, b->curPeopleState);
+            const th::Animator* animA = a->GetNode().GetComponentInChildren<th::Animator>();
+            const th::Animator* animB = b->GetNode().GetComponentInChildren<th::Animator>();
+            ASSERT_TRUE(animA && animB);
+            EXPECT_EQ(animA->GetBool("IsMove"), animB->GetBool("IsMove"));
+            EXPECT_EQ(animA->GetCurrentStateInfo().nameHash, animB->GetCurrentStateInfo().nameHash);
+            EXPECT_EQ(animA->GetCurrentStateInfo().normalizedTime,
+                      animB->GetCurrentStateInfo().normalizedTime);
+        }
+    };
+    same("as they join");
+    RunSeconds(0.25);
+    same("walking to the centre");
+    RunSeconds(1.0);
+    same("standing");
+
+    // A crowd told to expect fewer than it has makes nobody; one without a soldier template makes
+    // nobody and reports nothing until it is asked to create.
+    ahead->Expect(50);
+    onTheSpot->peoplePerfab = th::TemplateRef();
+    onTheSpot->Expect(500);
+    sink.Clear();
+    RunSeconds(0.5);
+    EXPECT_EQ(ahead->ReadySoldiers(), 0u);
+    EXPECT_EQ(onTheSpot->ReadySoldiers(), 0u);
+    EXPECT_FALSE(sink.HasPart("template"));
+}
+
+TEST_F(PeopleTroopsTest, ALargeGroupIsCountedAtOnceAndAppearsOverTheNextFrames) {
+    PeopleTroops* troop = MakeTroop(10);
+    scene.RunFrames(1);
+    const auto shown = [&] {
+        int n = 0;
+        for (const auto& p : troop->peoples) {
+            n += p && p->GetNode().ActiveInHierarchy() ? 1 : 0;
+        }
+        return n;
+    };
+    troop->Creat(500);
+    EXPECT_EQ(troop->GetBaseCount(), 510) << "the rules' count at once";
+    EXPECT_EQ(shown(), 210);
+    // The ten who were there go; one who has not appeared yet dies, and never appears.
+    troop->Kill(10);
+    People* waiting = troop->peoples[499].Get();
+    waiting->Kill();
+    scene.RunFrames(1);
+    EXPECT_EQ(shown(), 400);
+    EXPECT_FALSE(waiting->GetNode().ActiveSelf()) << "killed before it appeared";
+    scene.RunFrames(1);
+    EXPECT_EQ(shown(), 499);
+    EXPECT_EQ(troop->GetBaseCount(), 499);
+    // Every one appeared at the troop's height; come to rest, all stand apart.
+    RunSeconds(2.0);
+    const float body = 2.0f * troop->peoples[0]->FootRadius();
+    for (size_t i = 0; i < troop->peoples.size(); ++i) {
+        const glm::vec3 a = troop->peoples[i]->GetTransform().Position();
+        EXPECT_FLOAT_EQ(a.y, 0.0f);
+        for (size_t j = 0; j < i; ++j) {
+            const glm::vec3 b = troop->peoples[j]->GetTransform().Position();
+            ASSERT_GE(glm::length(glm::vec2(a.x - b.x, a.z - b.z)), body - 0.02f) << j << " and " << i;
+        }
+    }
+}
+
 TEST_F(PeopleTroopsTest, DebugKeyPCreatesTheConfiguredCountOnlyInADevelopmentRun) {
     th::ScriptedInput input;
     scene.GetInput().SetSource(&input);
