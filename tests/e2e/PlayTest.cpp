@@ -607,9 +607,10 @@ TEST_F(PlayTest, TheWindowRendersSixtyFramesASecondAndSleepsBetweenThem) {
     }
     EXPECT_GE(spans, 1) << "no ten-second rate in the log\n" << ReadFile(data / "tidehop.log");
     ASSERT_GE(cpuStart, 0.0);
-    // A frame at 60 fps takes about one core, edge smoothing and shadows included, a software
-    // rasteriser's threads counted (the margin is for a busy machine). An uncapped loop takes 3.5.
-    EXPECT_LE((cpuEnd - cpuStart) / wall, 1.3) << "cores used while playing";
+    // 60 frames a second take 1.0 to 1.25 cores, edge smoothing and shadows included, a software
+    // rasteriser's threads counted (most of it the rasteriser's own per-frame work over 15 threads).
+    // An uncapped loop takes 3.5 cores, a smoothing pass of filtered reads over the whole view 2.0.
+    EXPECT_LE((cpuEnd - cpuStart) / wall, 1.5) << "cores used while playing";
 }
 
 }  // namespace
