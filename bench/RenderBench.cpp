@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -30,7 +31,9 @@ namespace {
 // The shipped scene at the start of the guide level (its page waiting for the first tap), with soldiers
 // from the shipped template added on a grid in front of the camera until the picture holds the asked
 // number of figures. The drawn frame is timed up to glFinish, so the GPU's work counts; `median_ms` is
-// the median frame, the time column the mean.
+// the median frame, the time column the mean. `cpu_ms` is the processor time of the whole process per
+// frame, every thread included: on a software rasteriser it is the share of the machine a frame takes;
+// `main_ms` that of the drawing thread alone (a software rasteriser shades vertices on it).
 app::WindowSession* gSession = nullptr;
 
 struct RenderScene {
@@ -77,6 +80,15 @@ struct RenderScene {
     ~RenderScene() { th::TemplateLibrary::SetDefault(nullptr); }
 };
 
+double CpuSeconds(int who) {
+    rusage usage{};
+    getrusage(who, &usage);
+    auto seconds = [](const timeval& t) {
+        return static_cast<double>(t.tv_sec) + 1e-6 * static_cast<double>(t.tv_usec);
+    };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
 void BM_DrawnFrame(benchmark::State& state) {
     const int soldiers = static_cast<int>(state.range(0));
     const int width = static_cast<int>(state.range(1));
@@ -102,6 +114,7 @@ void BM_DrawnFrame(benchmark::State& state) {
     std::vector<double> frames;
     frames.reserve(100000);
     const uint64_t allocationsBefore = bench::AllocationCount();
+    const double cpuBefore = CpuSeconds(RUSAGE_SELF), mainBefore = CpuSeconds(RUSAGE_THREAD);
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         renderer.Render(*world.scene);
@@ -113,15 +126,20 @@ void BM_DrawnFrame(benchmark::State& state) {
         }
     }
     const uint64_t allocations = bench::AllocationCount() - allocationsBefore;
+    const double cpu = CpuSeconds(RUSAGE_SELF) - cpuBefore, main = CpuSeconds(RUSAGE_THREAD) - mainBefore;
     std::sort(frames.begin(), frames.end());
     state.counters["median_ms"] = frames.empty() ? 0.0 : frames[frames.size() / 2] * 1000.0;
     const th::GlRenderer::Stats& stats = renderer.LastStats();
+    const auto frameCount = static_cast<double>(std::max<int64_t>(1, state.iterations()));
+    state.counters["cpu_ms"] = cpu * 1000.0 / frameCount;
+    state.counters["main_ms"] = main * 1000.0 / frameCount;
     state.counters["figures"] = world.figures;
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["triangles"] = static_cast<double>(stats.triangles);
     state.counters["scene_px"] = stats.sceneSize.x * 10000.0 + stats.sceneSize.y;
     state.counters["samples"] = stats.samples;
     state.counters["smoothed"] = stats.smoothed ? 1 : 0;
+    state.counters["smoothed_px"] = static_cast<double>(stats.smoothedPixels);
     state.counters["allocs_per_frame"] =
         static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
 }

@@ -257,11 +257,14 @@ int Luma(const glm::ivec4& p) {
 }
 
 TEST_F(GlRendererTest, SmoothingChangesOnlyPixelsAtEdges) {
-    // A light tilted box on a dark background: its outline has stair steps to soften.
+    // Light tilted boxes on a dark background, one on each side of the picture: their outlines have
+    // stair steps to soften, wherever on the screen they stand.
     camera_->backgroundColor = Color{0.05f, 0.05f, 0.1f, 1.0f};
-    Node* box = AddShape("cube", {0, 0, 0}, {3, 1, 2});
-    box->GetTransform().SetRotation(glm::quat(glm::radians(glm::vec3(0, 27, 0))));
-    box->GetComponent<MeshRenderer>()->material.color = Color{1, 0.9f, 0.6f, 1};
+    for (const float side : {-1.0f, 1.0f}) {
+        Node* box = AddShape("cube", {side * 1.6f, 0, side}, {1.4f, 1, 1.2f});
+        box->GetTransform().SetRotation(glm::quat(glm::radians(glm::vec3(0, 27 * side, 0))));
+        box->GetComponent<MeshRenderer>()->material.color = Color{1, 0.9f, 0.6f, 1};
+    }
     auto picture = [&](bool smooth) {
         renderer_ = std::make_unique<GlRenderer>(kFont, 1, smooth);
         renderer_->Render(scene_);
@@ -287,17 +290,18 @@ TEST_F(GlRendererTest, SmoothingChangesOnlyPixelsAtEdges) {
         }
         return false;
     };
-    int changed = 0, changedAwayFromEdges = 0;
+    int changed[2] = {0, 0}, changedAwayFromEdges = 0;
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const glm::ivec4 a = Pixel(sharp, x, y), b = Pixel(smooth, x, y);
             if (std::abs(a.x - b.x) + std::abs(a.y - b.y) + std::abs(a.z - b.z) > 12) {
-                ++changed;
+                ++changed[x < w / 2 ? 0 : 1];
                 changedAwayFromEdges += !edgeNear(x, y);
             }
         }
     }
-    EXPECT_GT(changed, 40) << "the box's stair steps are blended";
+    EXPECT_GT(changed[0], 20) << "the left box's stair steps are blended";
+    EXPECT_GT(changed[1], 20) << "the right box's stair steps are blended";
     EXPECT_EQ(changedAwayFromEdges, 0) << "flat colour is left as it was";
 }
 

@@ -607,9 +607,10 @@ TEST_F(PlayTest, TheWindowRendersSixtyFramesASecondAndSleepsBetweenThem) {
     }
     EXPECT_GE(spans, 1) << "no ten-second rate in the log\n" << ReadFile(data / "tidehop.log");
     ASSERT_GE(cpuStart, 0.0);
-    // The game's own work at 60 fps is under one core; on a software rasteriser the edge-smoothing pass
-    // adds about 0.8 of a core (its rasteriser threads count here). An uncapped loop takes 3.5 cores.
-    EXPECT_LE((cpuEnd - cpuStart) / wall, 2.3) << "cores used while playing";
+    // 60 frames a second take 1.0 to 1.25 cores, edge smoothing and shadows included, a software
+    // rasteriser's threads counted (most of it the rasteriser's own per-frame work over 15 threads).
+    // An uncapped loop takes 3.5 cores, a smoothing pass of filtered reads over the whole view 2.0.
+    EXPECT_LE((cpuEnd - cpuStart) / wall, 1.5) << "cores used while playing";
 }
 
 }  // namespace

@@ -3,82 +3,122 @@
 namespace th {
 namespace {
 
-// One triangle that covers the screen; its texture coordinates run 0..1 across the visible part.
+// Rectangles given in pixels.
 const char* const kVertex = R"(#version 300 es
-out vec2 vUv;
+layout(location = 0) in vec2 aPixel;
+uniform vec2 uSize;
 void main() {
-    vec2 corner = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
-    vUv = corner;
-    gl_Position = vec4(corner * 2.0 - 1.0, 0.0, 1.0);
+    gl_Position = vec4(aPixel / uSize * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 
+// Every read is an unfiltered texelFetch of a whole texel: a software rasteriser fetches one for a small
+// fraction of what a filtered read at a computed position costs it.
 const char* const kFragment = R"(#version 300 es
 precision highp float;
-in vec2 vUv;
 uniform sampler2D uSource;
-uniform vec2 uTexel;
 out vec4 fragColor;
 
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
 
+vec3 Texel(ivec2 at, ivec2 top) { return texelFetch(uSource, clamp(at, ivec2(0), top), 0).rgb; }
+
 void main() {
-    // The four diagonal neighbours read unfiltered (cheaper on a software rasteriser); the centre
-    // filtered, which also stretches a smaller source smoothly.
-    ivec2 size = textureSize(uSource, 0);
-    ivec2 at = ivec2(vUv * vec2(size));
-    ivec2 top = size - 1;
-    vec3 m = texture(uSource, vUv).rgb;
-    float lnw = Luma(texelFetch(uSource, clamp(at + ivec2(-1, -1), ivec2(0), top), 0).rgb);
-    float lne = Luma(texelFetch(uSource, clamp(at + ivec2(1, -1), ivec2(0), top), 0).rgb);
-    float lsw = Luma(texelFetch(uSource, clamp(at + ivec2(-1, 1), ivec2(0), top), 0).rgb);
-    float lse = Luma(texelFetch(uSource, clamp(at + ivec2(1, 1), ivec2(0), top), 0).rgb);
-    float lm = Luma(m);
-    float lo = min(lm, min(min(lnw, lne), min(lsw, lse)));
-    float hi = max(lm, max(max(lnw, lne), max(lsw, lse)));
-    // Low contrast is no edge: copying it keeps flat water sharp and cheap.
-    if (hi - lo < max(0.05, hi * 0.15)) {
-        fragColor = vec4(m, 1.0);
-        return;
-    }
-    // The gradient across the edge, turned along it; filtered reads along the edge blend it.
-    vec2 dir = vec2(-((lnw + lne) - (lsw + lse)), (lnw + lsw) - (lne + lse));
-    float reduce = max((lnw + lne + lsw + lse) * 0.03125, 1.0 / 128.0);
-    float scale = 1.0 / (min(abs(dir.x), abs(dir.y)) + reduce);
-    dir = clamp(dir * scale, vec2(-8.0), vec2(8.0)) * uTexel;
-    vec3 a = 0.5 * (texture(uSource, vUv + dir * (1.0 / 3.0 - 0.5)).rgb +
-                    texture(uSource, vUv + dir * (2.0 / 3.0 - 0.5)).rgb);
-    vec3 b = a * 0.5 + 0.25 * (texture(uSource, vUv - dir * 0.5).rgb + texture(uSource, vUv + dir * 0.5).rgb);
-    // The wider blend is kept unless it reached past the edge (its brightness out of the local range).
-    float lb = Luma(b);
-    fragColor = vec4((lb < lo || lb > hi) ? a : b, 1.0);
+    ivec2 top = textureSize(uSource, 0) - 1;
+    ivec2 at = ivec2(gl_FragCoord.xy);
+    vec3 m = Texel(at, top);
+    vec3 n = Texel(at + ivec2(0, 1), top);
+    vec3 s = Texel(at - ivec2(0, 1), top);
+    vec3 e = Texel(at + ivec2(1, 0), top);
+    vec3 w = Texel(at - ivec2(1, 0), top);
+    float lm = Luma(m), ln = Luma(n), ls = Luma(s), le = Luma(e), lw = Luma(w);
+    float lo = min(lm, min(min(ln, ls), min(le, lw)));
+    float hi = max(lm, max(max(ln, ls), max(le, lw)));
+    // The edge runs across the brightness gradient: a mostly horizontal edge is blended along the row,
+    // so each stair step of it becomes a ramp as long as the blend; straight runs stay as they are.
+    bool alongRow = abs(ln - ls) >= abs(le - lw);
+    ivec2 step = alongRow ? ivec2(1, 0) : ivec2(0, 1);
+    vec3 p1 = alongRow ? e : n;
+    vec3 m1 = alongRow ? w : s;
+    vec3 wide = (m + p1 + m1 + Texel(at + step * 2, top) + Texel(at - step * 2, top) + Texel(at + step * 3, top) +
+                 Texel(at - step * 3, top)) * (1.0 / 7.0);
+    vec3 narrow = (m * 2.0 + p1 + m1) * 0.25;
+    // The wide blend is kept unless it reached past the edge (its brightness out of the local range),
+    // as it does at a corner or a thin line.
+    float lwide = Luma(wide);
+    vec3 smoothed = (lwide < lo || lwide > hi) ? narrow : wide;
+    // Low contrast is no edge: flat water and soft shading are copied as they are.
+    fragColor = vec4(hi - lo < max(0.05, hi * 0.15) ? m : smoothed, 1.0);
+}
+)";
+
+// A copy by whole texels: on a software rasteriser cheaper than a blit, which filters.
+const char* const kCopy = R"(#version 300 es
+precision highp float;
+uniform sampler2D uSource;
+out vec4 fragColor;
+void main() {
+    fragColor = vec4(texelFetch(uSource, ivec2(gl_FragCoord.xy), 0).rgb, 1.0);
 }
 )";
 
 }  // namespace
 
-GlFxaa::GlFxaa() : program_(kVertex, kFragment, "fxaa") {
+GlFxaa::GlFxaa() : program_(kVertex, kFragment, "fxaa"), copy_(kVertex, kCopy, "copy") {
     glGenVertexArrays(1, &vao_);
-    texelUniform_ = program_.Uniform("uTexel");
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(glm::vec2), nullptr);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     sourceUniform_ = program_.Uniform("uSource");
+    sizeUniform_ = program_.Uniform("uSize");
+    copySourceUniform_ = copy_.Uniform("uSource");
+    copySizeUniform_ = copy_.Uniform("uSize");
 }
 
 GlFxaa::~GlFxaa() {
+    glDeleteBuffers(1, &vbo_);
     glDeleteVertexArrays(1, &vao_);
 }
 
-void GlFxaa::Draw(GLuint texture, int sourceWidth, int sourceHeight) const {
-    if (!program_.Valid() || sourceWidth <= 0 || sourceHeight <= 0) {
+void GlFxaa::Draw(GLuint texture, std::span<const EdgeTiles::Rect> smooth,
+                  std::span<const EdgeTiles::Rect> copy) {
+    if (!Valid() || (smooth.empty() && copy.empty())) {
         return;
     }
-    program_.Use();
-    glUniform1i(sourceUniform_, 0);
-    glUniform2f(texelUniform_, 1.0f / static_cast<float>(sourceWidth),
-                1.0f / static_cast<float>(sourceHeight));
+    corners_.clear();
+    for (const auto rects : {smooth, copy}) {
+        for (const EdgeTiles::Rect& r : rects) {
+            const glm::vec2 lo(static_cast<float>(r.x), static_cast<float>(r.y));
+            const glm::vec2 hi(static_cast<float>(r.x + r.w), static_cast<float>(r.y + r.h));
+            corners_.insert(corners_.end(), {lo, {hi.x, lo.y}, hi, lo, hi, {lo.x, hi.y}});
+        }
+    }
+    GLint viewport[4] = {0, 0, 1, 1};
+    glGetIntegerv(GL_VIEWPORT, viewport);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindVertexArray(vao_);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners_.size() * sizeof(glm::vec2)),
+                 corners_.data(), GL_STREAM_DRAW);
+    const auto smoothCorners = static_cast<GLsizei>(smooth.size() * 6);
+    auto pass = [&](const GlProgram& program, GLint source, GLint size, GLint first, GLsizei count) {
+        if (count == 0) {
+            return;
+        }
+        program.Use();
+        glUniform1i(source, 0);
+        glUniform2f(size, static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
+        glDrawArrays(GL_TRIANGLES, first, count);
+    };
+    pass(program_, sourceUniform_, sizeUniform_, 0, smoothCorners);
+    pass(copy_, copySourceUniform_, copySizeUniform_, smoothCorners,
+         static_cast<GLsizei>(corners_.size()) - smoothCorners);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindVertexArray(0);
     glBindTexture(GL_TEXTURE_2D, 0);
     glUseProgram(0);

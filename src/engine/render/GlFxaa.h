@@ -1,17 +1,23 @@
 #pragma once
 
-#include <epoxy/gl.h>
+#include <span>
+#include <vector>
 
+#include <epoxy/gl.h>
+#include <glm/glm.hpp>
+
+#include "engine/render/EdgeTiles.h"
 #include "engine/render/GlProgram.h"
 
 namespace th {
 
-/// Edge smoothing after the fact, in one full-screen pass: where the picture's brightness changes
-/// sharply, each pixel is blended along the edge's direction with up to four samples of the source,
-/// so stair steps soften into a ramp; flat regions are copied as they are. It costs about nine texture
-/// reads a pixel, which a software rasteriser affords where multisampling does not. The source may be
-/// smaller than the target (a render scale): it is then also stretched with filtering.
-/// Needs a current GLES 3 context for its whole life.
+/// Edge smoothing after the fact, in one pass over the rectangles asked for: where the picture's brightness
+/// changes sharply, each pixel is blended with up to six neighbours along the edge (its row for a mostly
+/// horizontal edge, its column for a mostly vertical one), so stair steps soften into ramps; where
+/// that blend would reach past the edge (a corner, a thin line) only the two nearest are blended, and
+/// flat regions are copied as they are. Nine unfiltered texel reads a pixel: a software rasteriser
+/// affords them where multisampling, or filtered reads at computed places, cost it too much.
+/// Needs a current GLES 3 context for its whole life. A steady frame allocates nothing.
 class GlFxaa {
 public:
     GlFxaa();
@@ -19,17 +25,20 @@ public:
     GlFxaa(const GlFxaa&) = delete;
     GlFxaa& operator=(const GlFxaa&) = delete;
 
-    bool Valid() const { return program_.Valid(); }
-    /// Draws `texture` (`sourceWidth` x `sourceHeight` texels, linear filtering set by the caller's
-    /// texture) smoothed over the whole bound framebuffer, whose viewport must be set. Blending, depth
-    /// and stencil tests must be off.
-    void Draw(GLuint texture, int sourceWidth, int sourceHeight) const;
+    bool Valid() const { return program_.Valid() && copy_.Valid(); }
+    /// Draws `texture` into the bound framebuffer, texel for pixel: smoothed in `smooth`, copied as it
+    /// is in `copy`; what lies outside both is not touched. The viewport must start at 0, 0 and be the
+    /// texture's size. Blending, depth and stencil tests must be off.
+    void Draw(GLuint texture, std::span<const EdgeTiles::Rect> smooth, std::span<const EdgeTiles::Rect> copy);
 
 private:
     GlProgram program_;
+    GlProgram copy_;
     GLuint vao_ = 0;
-    GLint texelUniform_ = -1;
-    GLint sourceUniform_ = -1;
+    GLuint vbo_ = 0;
+    GLint sourceUniform_ = -1, sizeUniform_ = -1;
+    GLint copySourceUniform_ = -1, copySizeUniform_ = -1;
+    std::vector<glm::vec2> corners_;  ///< two triangles a rectangle, pixels
 };
 
 }  // namespace th

@@ -127,7 +127,8 @@ bool GlRenderer::EnsureTargets(int width, int height) {
               MakeTarget(scenePicture_, sw, sh, 1, true, smoothEdges_ && fxaa_.Valid());
     smoothing_ = ok && scenePicture_.texture;
     const bool scaled = sw != width || sh != height;
-    if (ok && scenePicture_.samples > 1 && scaled) {
+    // A scaled view is resolved or smoothed at its own size, then stretched with filtering.
+    if (ok && (scenePicture_.samples > 1 || smoothing_) && scaled) {
         ok = MakeTarget(resolved_, sw, sh, 1, false);
     }
     // A full-size view drawn straight, without multisampling, is the frame itself: one copy less of
@@ -163,6 +164,7 @@ void GlRenderer::Render(const Scene& scene) {
     glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
     glViewport(0, 0, s.width, s.height);
     const Camera* camera = Camera::Main();
+    viewDrawn_ = camera != nullptr;
     if (camera) {
         scene_.Draw(scene, *camera);
     } else {
@@ -177,8 +179,7 @@ void GlRenderer::Render(const Scene& scene) {
     if (smoothing_) {
         // Smoothed and written with the UI straight into the window: no copy of the frame. The scene
         // picture and the UI's layout stay, so a capture composes the same frame again offscreen.
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        Compose();
+        Compose(0);
         pictureStale_ = true;
     } else {
         CopyView();
@@ -198,14 +199,37 @@ void GlRenderer::Render(const Scene& scene) {
     stats_.sceneSize = {s.width, s.height};
     stats_.samples = s.samples;
     stats_.smoothed = smoothing_;
+    stats_.smoothedPixels = 0;
+    if (smoothing_ && camera) {
+        for (const EdgeTiles::Rect& r : scene_.EdgeRuns()) {
+            stats_.smoothedPixels += static_cast<size_t>(r.w) * static_cast<size_t>(r.h);
+        }
+    }
 }
 
-void GlRenderer::Compose() {
-    glViewport(0, 0, width_, height_);
+void GlRenderer::Compose(GLuint framebuffer) {
     glDisable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_STENCIL_TEST);
-    fxaa_.Draw(scenePicture_.colour, scenePicture_.width, scenePicture_.height);
+    const Target& s = scenePicture_;
+    // Smoothed where solid shapes may have edges, copied elsewhere: open water is most of the picture.
+    const GLuint view = resolved_.framebuffer != 0 ? resolved_.framebuffer : framebuffer;
+    glBindFramebuffer(GL_FRAMEBUFFER, view);
+    glViewport(0, 0, s.width, s.height);
+    // The runs cover the view once a camera's view was drawn; without them the view is copied whole.
+    if (viewDrawn_ && (!scene_.EdgeRuns().empty() || !scene_.PlainRuns().empty())) {
+        fxaa_.Draw(s.colour, scene_.EdgeRuns(), scene_.PlainRuns());
+    } else {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);
+        glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+    if (view != framebuffer) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, view);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+        glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, width_, height_);
     ui_.Submit();
 }
 
@@ -236,8 +260,7 @@ std::vector<unsigned char> GlRenderer::ReadPixels() {
         return {};
     }
     if (pictureStale_) {
-        glBindFramebuffer(GL_FRAMEBUFFER, frame_->framebuffer);
-        Compose();
+        Compose(frame_->framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         pictureStale_ = false;
     }

@@ -18,8 +18,9 @@ class Scene;
 
 /// Draws whole frames: the main camera's 3D view into an offscreen scene picture (multisampled where
 /// the context offers it, and at a reduced resolution on screens with many pixels), resolved into a
-/// picture of `Screen`'s size (through the edge-smoothing pass `GlFxaa` when the view is not
-/// multisampled), then the UI at full resolution over it, then a copy to the window.
+/// picture of `Screen`'s size, then the UI at full resolution over it, then a copy to the window. A view
+/// that is not multisampled goes through the edge-smoothing pass `GlFxaa` at its own size, on the
+/// tiles where the scene renderer drew solid shapes (copied elsewhere), before it is stretched.
 /// Keeping the picture offscreen means it can still be read after the window's buffers were swapped,
 /// so a capture asked for at any point of a frame gets the frame last drawn. Needs a current GLES 3
 /// context from construction to destruction. A steady frame allocates nothing.
@@ -30,9 +31,10 @@ public:
         int drawCalls = 0;
         size_t triangles = 0;
         size_t instances = 0;
-        glm::ivec2 sceneSize{0};  ///< pixels the 3D view was drawn at
-        int samples = 0;          ///< multisampling of the 3D view (1: none)
-        bool smoothed = false;    ///< the 3D view went through the edge-smoothing pass
+        glm::ivec2 sceneSize{0};    ///< pixels the 3D view was drawn at
+        int samples = 0;            ///< multisampling of the 3D view (1: none)
+        bool smoothed = false;      ///< the 3D view went through the edge-smoothing pass
+        size_t smoothedPixels = 0;  ///< of the 3D view, where shapes may have edges (when smoothed)
     };
 
     /// Screens up to this many pixels draw the 3D view at full resolution; larger ones scale it down
@@ -83,8 +85,9 @@ private:
     /// `texture`: the colour is a sampled texture (single-sampled only).
     bool MakeTarget(Target& target, int width, int height, int samples, bool depth, bool texture = false);
     static void DeleteTarget(Target& target);
-    /// The smoothed 3D view and the UI's last layout into the bound framebuffer (`Screen` sized).
-    void Compose();
+    /// The smoothed 3D view, stretched to `Screen` size if scaled, and the UI's last layout, into
+    /// `framebuffer` (`Screen` sized; 0 is the window). Leaves it bound.
+    void Compose(GLuint framebuffer);
     /// The 3D view into the frame picture, resolved and stretched as needed (not smoothed).
     void CopyView();
 
@@ -95,8 +98,9 @@ private:
     bool smoothEdges_ = true;
     bool smoothing_ = false;         ///< the current targets route the 3D view through `fxaa_`
     bool pictureStale_ = false;      ///< the last frame went to the window only; `picture_` is older
+    bool viewDrawn_ = false;         ///< the last frame drew a 3D view (it had a main camera)
     Target scenePicture_;            ///< the 3D view: scaled, multisampled, with depth and stencil
-    Target resolved_;                ///< the 3D view resolved, when it is both scaled and multisampled
+    Target resolved_;                ///< the 3D view resolved or smoothed at its size, when it is scaled
     Target picture_;                 ///< the whole frame, `Screen` sized, unless the 3D view is that already
     const Target* frame_ = nullptr;  ///< what the UI draws into and captures read: picture_ or scenePicture_
     int width_ = 0;

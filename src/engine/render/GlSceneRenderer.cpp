@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -59,6 +60,15 @@ GlSceneRenderer::GlSceneRenderer() {
         modeUniforms_[static_cast<size_t>(pattern)] = program->Uniform("uMode");
     }
     auto own = [this](int kind, MeshData data, int pattern) {
+        glm::vec3 lo = data.BoundsMin(), hi = data.BoundsMax();
+        if (kind == kSoldier || kind == kSoldierFar || kind == kBoss) {
+            // A posed figure swings its limbs and lifts off its feet: room for that.
+            const glm::vec3 grow = 0.3f * (hi - lo);
+            lo -= grow;
+            hi += grow;
+        }
+        boundsMin_[static_cast<size_t>(kind)] = lo;
+        boundsMax_[static_cast<size_t>(kind)] = hi;
         ownedMeshes_.push_back(std::make_unique<GlMesh>(data));
         meshes_[static_cast<size_t>(kind)] = ownedMeshes_.back().get();
         patterns_[static_cast<size_t>(kind)] = pattern;
@@ -75,6 +85,8 @@ GlSceneRenderer::GlSceneRenderer() {
     own(kBoss, FigureMesh::Build(FigureMesh::Style::Boss), SceneShader::kSurface);
     own(kSoldierFar, FigureMesh::Build(FigureMesh::Style::SoldierFar), SceneShader::kSurface);
     meshes_[kRipple] = meshes_[kArrow] = meshes_[kShadow] = meshes_[kPlane];
+    boundsMin_[kRipple] = boundsMin_[kArrow] = boundsMin_[kShadow] = boundsMin_[kPlane];
+    boundsMax_[kRipple] = boundsMax_[kArrow] = boundsMax_[kShadow] = boundsMax_[kPlane];
     patterns_[kShadow] = SceneShader::kShadow;
     patterns_[kRipple] = SceneShader::kRipple;
     patterns_[kArrow] = SceneShader::kArrow;
@@ -100,6 +112,7 @@ void GlSceneRenderer::Draw(const Scene& scene, const Camera& camera) {
         glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     }
     labelCount_ = 0;
+    edgeRuns_ = plainRuns_ = {};
     for (const auto& program : programs_) {
         if (!program->Valid()) {
             return;
@@ -112,8 +125,13 @@ void GlSceneRenderer::Draw(const Scene& scene, const Camera& camera) {
     pixelsPerMetre_ = 0.5f * static_cast<float>(viewport[3]) * camera.ProjectionMatrix()[1][1];
     viewProjection_ = camera.ProjectionMatrix() * camera.ViewMatrix();
     cullScale_ = {std::abs(camera.ProjectionMatrix()[0][0]), std::abs(camera.ProjectionMatrix()[1][1])};
+    viewportSize_ = {static_cast<float>(std::max(1, viewport[2])),
+                     static_cast<float>(std::max(1, viewport[3]))};
+    edges_.Reset(viewport[2], viewport[3]);
     time_ = static_cast<float>(std::fmod(scene.GetTime().Now(), 3600.0));
     Collect(scene);
+    edgeRuns_ = edges_.Runs(true);
+    plainRuns_ = edges_.Runs(false);
     camera_ = nullptr;
     BuildBatches();
     Upload();
@@ -342,6 +360,10 @@ void GlSceneRenderer::AddShadow(const GlInstance& figure) {
 
 void GlSceneRenderer::Push(int mesh, const GlInstance& instance) {
     const glm::vec3 centre(instance.model[3]);
+    // Open water and ripples have no hard edges of their own: what stands in them marks theirs.
+    if (mesh != kWaterGrid && mesh != kRipple) {
+        MarkEdges(mesh, instance.model, 0.0f);
+    }
     // A ripple fades at its edges, so it is blended whatever its colour's alpha. The water is opaque
     // whatever its alpha: it fills the screen, blending it would double the cost of every pixel on a
     // software rasteriser, and what sinks under deep water is gone from sight anyway.
@@ -350,6 +372,34 @@ void GlSceneRenderer::Push(int mesh, const GlInstance& instance) {
     } else {
         opaque_[static_cast<size_t>(mesh)].push_back(instance);
     }
+}
+
+void GlSceneRenderer::MarkEdges(int mesh, const glm::mat4& model, float marginPixels) {
+    // The screen bounds of the mesh's box: its eight corners, unless one lies at or behind the eye.
+    const glm::vec3 lo = boundsMin_[static_cast<size_t>(mesh)], hi = boundsMax_[static_cast<size_t>(mesh)];
+    const glm::mat4 m = viewProjection_ * model;
+    glm::vec2 min(std::numeric_limits<float>::max()), max(std::numeric_limits<float>::lowest());
+    int behind = 0;
+    for (int corner = 0; corner < 8; ++corner) {
+        const glm::vec3 p((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
+        const glm::vec4 clip = m * glm::vec4(p, 1.0f);
+        if (clip.w <= 1e-4f) {
+            ++behind;
+            continue;
+        }
+        const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+        min = glm::min(min, ndc);
+        max = glm::max(max, ndc);
+    }
+    if (behind == 8) {
+        return;
+    }
+    if (behind > 0) {
+        edges_.MarkAll();
+        return;
+    }
+    const glm::vec2 margin(2.0f + marginPixels);
+    edges_.Mark((min * 0.5f + 0.5f) * viewportSize_ - margin, (max * 0.5f + 0.5f) * viewportSize_ + margin);
 }
 
 void GlSceneRenderer::AddHighlight(const Highlight& highlight) {
@@ -363,6 +413,7 @@ void GlSceneRenderer::AddHighlight(const Highlight& highlight) {
         }
         GlInstance instance = Instance(r, name);
         instance.color = color;
+        MarkEdges(kind, instance.model, 2.0f * std::max(2.5f, outlineWidth_ * viewportSize_.y / 1334.0f));
         outlined_.push_back({kind, 0.0f, order_++, instance});
     };
     highlightMeshes_.clear();

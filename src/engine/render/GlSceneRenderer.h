@@ -11,6 +11,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Color.h"
+#include "engine/render/EdgeTiles.h"
 #include "engine/render/GlMesh.h"
 #include "engine/render/GlProgram.h"
 #include "engine/render/SceneShader.h"
@@ -79,6 +80,11 @@ public:
     void Draw(const Scene& scene, const Camera& camera);
     /// The labels seen in the last `Draw`, far to near.
     std::span<const Label> Labels() const { return {labels_.data(), labelCount_}; }
+    /// Where the last `Draw` may have hard edges, in the viewport's pixels: every solid shape's
+    /// bounds with two pixels to spare. Not open water, soft shadows or ripples.
+    std::span<const EdgeTiles::Rect> EdgeRuns() const { return edgeRuns_; }
+    /// The rest of the viewport: where the last `Draw` drew no solid shape.
+    std::span<const EdgeTiles::Rect> PlainRuns() const { return plainRuns_; }
     const Stats& LastStats() const { return stats_; }
 
 private:
@@ -126,6 +132,8 @@ private:
     static int Kind(const Renderer& renderer, const std::string& meshName);
     GlInstance Instance(const Renderer& renderer, const std::string& meshName) const;
     void Push(int mesh, const GlInstance& instance);
+    /// Marks where a `mesh` drawn with `model` may show on screen, grown by `marginPixels`.
+    void MarkEdges(int mesh, const glm::mat4& model, float marginPixels);
     void BuildBatches();
     void Upload();
     void DrawBatches(Pass pass, int mode);
@@ -134,7 +142,9 @@ private:
     std::array<GLint, SceneShader::kPatterns> modeUniforms_{};
     std::vector<std::unique_ptr<GlMesh>> ownedMeshes_;
     std::array<const GlMesh*, kMeshKinds> meshes_{};
-    std::array<int, kMeshKinds> patterns_{};  ///< the program of each kind
+    std::array<int, kMeshKinds> patterns_{};         ///< the program of each kind
+    std::array<glm::vec3, kMeshKinds> boundsMin_{};  ///< a box that holds each kind, metres
+    std::array<glm::vec3, kMeshKinds> boundsMax_{};
     GLuint instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;  ///< instances the GL buffer holds
     GLuint frameBuffer_ = 0;       ///< the uniform buffer of `SceneFrameBlock`
@@ -147,6 +157,10 @@ private:
     std::vector<Batch> batches_;
     std::vector<Label> labels_;
     size_t labelCount_ = 0;  ///< labels_ only grows; this many are in use
+    EdgeTiles edges_;
+    std::span<const EdgeTiles::Rect> edgeRuns_;
+    std::span<const EdgeTiles::Rect> plainRuns_;
+    glm::vec2 viewportSize_{1.0f};  ///< of the `Draw` under way, pixels
     float outlineWidth_ = 0.0f;
     Stats stats_;
 

@@ -45,6 +45,16 @@ void main() {
 }
 )";
 
+const char* kSolidFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+    fragColor = vColor;
+}
+)";
+
 /// Lines of a text: one more than its line breaks, across all its colour runs.
 size_t LineCount(const std::vector<TextRun>& runs) {
     size_t lines = 1;
@@ -78,7 +88,10 @@ bool EndsWith(const std::string& s, const std::string& tail) {
 }  // namespace
 
 GlUiRenderer::GlUiRenderer(const std::string& fontPath, const std::string& displayFontPath)
-    : program_(kVertex, kFragment, "ui"), font_(fontPath), display_(displayFontPath, kDisplayBakeSize) {
+    : program_(kVertex, kFragment, "ui"),
+      solid_(kVertex, kSolidFragment, "ui solid"),
+      font_(fontPath),
+      display_(displayFontPath, kDisplayBakeSize) {
     glGenVertexArrays(1, &vao_);
     glGenBuffers(1, &vbo_);
     glBindVertexArray(vao_);
@@ -138,13 +151,17 @@ void GlUiRenderer::Prepare(const Scene& scene, std::span<const GlSceneRenderer::
 
 void GlUiRenderer::Submit() {
     drawCalls_ = 0;
-    if (!program_.Valid() || vertices_.empty()) {
+    if (!program_.Valid() || !solid_.Valid() || vertices_.empty()) {
         return;
     }
+    for (const GlProgram* program : {&program_, &solid_}) {
+        program->Use();
+        glUniform2f(program->Uniform("uScreen"), static_cast<float>(Screen::Width()),
+                    static_cast<float>(Screen::Height()));
+    }
     program_.Use();
-    glUniform2f(program_.Uniform("uScreen"), static_cast<float>(Screen::Width()),
-                static_cast<float>(Screen::Height()));
     glUniform1i(program_.Uniform("uAtlas"), 0);
+    const GlProgram* inUse = &program_;
     glActiveTexture(GL_TEXTURE0);
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_BLEND);
@@ -157,7 +174,15 @@ void GlUiRenderer::Submit() {
         const size_t first = segments_[i].first;
         const size_t end = i + 1 < segments_.size() ? segments_[i + 1].first : vertices_.size();
         if (end > first) {
-            glBindTexture(GL_TEXTURE_2D, segments_[i].font->Texture());
+            const GlFont* font = segments_[i].font;
+            const GlProgram* program = font ? &program_ : &solid_;
+            if (program != inUse) {
+                program->Use();
+                inUse = program;
+            }
+            if (font) {
+                glBindTexture(GL_TEXTURE_2D, font->Texture());
+            }
             glDrawArrays(GL_TRIANGLES, static_cast<GLint>(first), static_cast<GLsizei>(end - first));
             ++drawCalls_;
         }
@@ -238,9 +263,12 @@ bool GlUiRenderer::Covered(glm::vec2 point) const {
 }
 
 void GlUiRenderer::UseFont(const GlFont& font) {
-    if (current_ != &font) {
-        current_ = &font;
-        segments_.push_back({vertices_.size(), &font});
+    current_ = &font;
+}
+
+void GlUiRenderer::Batch(const GlFont* font) {
+    if (segments_.empty() || segments_.back().font != font) {
+        segments_.push_back({vertices_.size(), font});
     }
 }
 
@@ -276,6 +304,7 @@ void GlUiRenderer::AddGlyph(char ch, const Color& color, float scale, glm::vec2 
     const glm::vec2 lo = pen + q.min * scale;
     const glm::vec2 hi = pen + q.max * scale;
     auto at = [&](float px, float py) { return origin + right * px + up * py; };
+    Batch(current_);
     const Vertex v0{at(lo.x, lo.y), {q.uvMin.x, q.uvMin.y}, color};
     const Vertex v1{at(hi.x, lo.y), {q.uvMax.x, q.uvMin.y}, color};
     const Vertex v2{at(hi.x, hi.y), {q.uvMax.x, q.uvMax.y}, color};
@@ -448,10 +477,10 @@ void GlUiRenderer::AddText(Text& text, const Frame& frame, float pixelsPerUnit) 
 
 void GlUiRenderer::AddTriangle(const Frame& frame, glm::vec2 a, glm::vec2 b, glm::vec2 c,
                                const Color& color) {
-    const glm::vec2 uv = current_->WhiteUv();
-    vertices_.push_back({frame.At(a), uv, color});
-    vertices_.push_back({frame.At(b), uv, color});
-    vertices_.push_back({frame.At(c), uv, color});
+    Batch(nullptr);
+    vertices_.push_back({frame.At(a), {0.0f, 0.0f}, color});
+    vertices_.push_back({frame.At(b), {0.0f, 0.0f}, color});
+    vertices_.push_back({frame.At(c), {0.0f, 0.0f}, color});
 }
 
 void GlUiRenderer::AddBox(const Frame& frame, glm::vec2 min, glm::vec2 max, const Color& color) {

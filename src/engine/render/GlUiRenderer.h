@@ -54,7 +54,8 @@ public:
     /// Draws what the last `Prepare` laid out into the bound framebuffer; may be called again to draw
     /// the same picture elsewhere.
     void Submit();
-    /// Draw calls of the last `Draw`: one per run of vertices between changes of font.
+    /// Draw calls of the last `Draw`: one per run of vertices between changes of font, or between
+    /// glyphs and untextured shapes.
     int LastDrawCalls() const { return drawCalls_; }
 
 private:
@@ -69,7 +70,9 @@ private:
         glm::vec2 At(glm::vec2 f) const { return origin + right * f.x + up * f.y; }
     };
 
-    /// A run of `vertices_` drawn with one font's texture, up to the next segment's first vertex.
+    /// A run of `vertices_` drawn with one font's texture (null: untextured shapes, which a software
+    /// rasteriser draws for a fraction of the cost of a texture read a pixel), up to the next
+    /// segment's first vertex.
     struct Segment {
         size_t first;
         const GlFont* font;
@@ -81,6 +84,8 @@ private:
     bool Covered(glm::vec2 point) const;
     /// Glyphs from here on come from `font`.
     void UseFont(const GlFont& font);
+    /// The vertices from here on are drawn with `font`'s texture (null: untextured).
+    void Batch(const GlFont* font);
     /// A box with round corners (radius `radius` pixels) filling the frame, less `inset` pixels a side.
     void AddRoundBox(const Frame& frame, float radius, float inset, glm::vec2 lift, const Color& color);
     void AddLabel(const GlSceneRenderer::Label& label);
@@ -99,9 +104,10 @@ private:
                   glm::vec2 up);
 
     GlProgram program_;
+    GlProgram solid_;
     GlFont font_;
     GlFont display_;
-    const GlFont* current_ = nullptr;  ///< the font of the last segment
+    const GlFont* current_ = nullptr;  ///< the font glyphs come from
     std::vector<Segment> segments_;
     std::vector<Frame> covers_;
     GLuint vao_ = 0;

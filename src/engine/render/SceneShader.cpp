@@ -70,23 +70,29 @@ vec3 Light(vec3 world, vec3 normal, vec3 base, vec3 emission) {
     float gloss = 24.0;
 #else
     float shine = 0.12;
-    float gloss = 16.0;
 #endif
     vec3 h = normalize(l + toEye);
-    float specular = shine * pow(max(dot(n, h), 0.0), gloss);
-    float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.25;
+    float facing = max(dot(n, h), 0.0);
+#if PATTERN == 3 || PATTERN == 4
+    float specular = shine * pow(facing, gloss);
+#else
+    // The 16th power by squaring: a software rasteriser shades every vertex of a crowd, and pow is
+    // a logarithm and an exponential.
+    float f2 = facing * facing;
+    float f4 = f2 * f2;
+    float f8 = f4 * f4;
+    float specular = shine * f8 * f8;
+#endif
+    float away = 1.0 - max(dot(n, toEye), 0.0);
+    float rim = away * away * away * 0.25;
     vec3 lit = base * (uAmbient.rgb + uSky.rgb * skyward + vec3(0.75) * diffuse) + vec3(specular + rim) + emission;
     float distance = length(world - uEye.xyz);
-    float fog = 0.0;
+    // One exponential serves both exponential modes (a software rasteriser evaluates every branch).
     int fogMode = int(uFogColor.w + 0.5);
-    if (fogMode == 1) {
-        fog = clamp((distance - uFogParams.x) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
-    } else if (fogMode == 2) {
-        fog = 1.0 - exp(-uFogParams.z * distance);
-    } else if (fogMode == 3) {
-        float d = uFogParams.z * distance;
-        fog = 1.0 - exp(-d * d);
-    }
+    float d = uFogParams.z * distance;
+    float curve = 1.0 - exp(-(fogMode == 3 ? d * d : d));
+    float linear = clamp((distance - uFogParams.x) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    float fog = fogMode == 1 ? linear : (fogMode >= 2 ? curve : 0.0);
     return mix(lit, uFogColor.rgb, fog);
 }
 
