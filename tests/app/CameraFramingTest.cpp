@@ -268,7 +268,12 @@ TEST(CameraFramingTest, ATallCrowdIsFramedToItsTopAndTheBossStillReads) {
     layout.boss = true;
     layout.bossHp = 2000;
     const std::string level = CrowdLevels(kAssets).Write(layout, (dir.Path() / "tall.json").string());
-    for (const glm::ivec2 size : {glm::ivec2(450, 800), glm::ivec2(1280, 720)}) {
+    // A sanitized build plays the thousand once, on the phone: each play takes it over a minute.
+    std::vector<glm::ivec2> sizes = {{450, 800}};
+    if (!kSanitized) {
+        sizes.push_back({1280, 720});
+    }
+    for (const glm::ivec2 size : sizes) {
         th::Screen::SetSize(size.x, size.y);
         const std::string at = std::to_string(size.x) + " x " + std::to_string(size.y);
         CrowdTops tops;
