@@ -14,10 +14,10 @@ void HitFlash::On(th::Node& node) {
     if (!flash) {
         flash = node.AddComponent<HitFlash>();
     }
-    flash->Start(kSeconds);
+    flash->Begin(kSeconds);
 }
 
-void HitFlash::Start(float seconds) {
+void HitFlash::Begin(float seconds) {
     if (_left <= 0.0f) {
         // Each renderer's own emission, taken when no flash is on it.
         _lit.clear();

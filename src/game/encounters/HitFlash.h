@@ -30,7 +30,7 @@ public:
     float Left() const { return _left; }
 
 private:
-    void Start(float seconds);
+    void Begin(float seconds);
     void Apply(float strength);
 
     struct Lit {
