@@ -15,6 +15,7 @@
 
 #include "AllocationCounter.h"
 #include "BenchDir.h"
+#include "CommandRuns.h"
 #include "CrowdLevels.h"
 #include "GroundScene.h"
 #include "app/App.h"
@@ -248,17 +249,9 @@ void BM_ThousandRun(benchmark::State& state) {
     const std::string assets = app::AssetsRoot("");
     const std::vector<std::string> args = {
         "run", ThousandLevel(dir.Path()), "--route", "0,0", "--json", "--assets", assets};
-    double gameSeconds = 0.0;
-    for (auto _ : state) {
-        std::ostringstream out;
-        std::ostringstream err;
-        if (app::RunApp(args, out, err) != 0) {
-            state.SkipWithError(err.str().c_str());
-            return;
-        }
-        gameSeconds += nlohmann::json::parse(out.str())["frames"].get<double>() / 60.0;
+    if (const std::optional<double> frames = bench::SumOverRuns(state, args, "frames")) {
+        state.counters["game_s_per_wall_s"] = benchmark::Counter(*frames / 60.0, benchmark::Counter::kIsRate);
     }
-    state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ThousandRun)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -12,6 +12,7 @@
 
 #include "AllocationCounter.h"
 #include "BenchDir.h"
+#include "CommandRuns.h"
 #include "app/App.h"
 #include "app/LevelScene.h"
 #include "engine/anim/Animator.h"
@@ -41,18 +42,9 @@ void BM_RunLongestLevel(benchmark::State& state) {
     const std::string assets = TIDEHOP_BENCH_ASSETS_DIR;
     const std::vector<std::string> args = {
         "run", assets + "/levels/level3.json", "--route", "0,0,0,0", "--json", "--assets", assets};
-    double gameSeconds = 0.0;
-    for (auto _ : state) {
-        std::ostringstream out;
-        std::ostringstream err;
-        if (app::RunApp(args, out, err) != 0) {
-            state.SkipWithError(err.str().c_str());
-            return;
-        }
-        const nlohmann::json report = nlohmann::json::parse(out.str());
-        gameSeconds += report["frames"].get<double>() / 60.0;
+    if (const std::optional<double> frames = bench::SumOverRuns(state, args, "frames")) {
+        state.counters["game_s_per_wall_s"] = benchmark::Counter(*frames / 60.0, benchmark::Counter::kIsRate);
     }
-    state.counters["game_s_per_wall_s"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RunLongestLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 

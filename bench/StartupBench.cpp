@@ -14,6 +14,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "CommandRuns.h"
 #include "app/App.h"
 #include "app/ForkPool.h"
 
@@ -77,18 +78,10 @@ void BM_SolveLargestLevel(benchmark::State& state) {
         std::to_string(state.range(0) == 0 ? app::ForkPool::Processors() : state.range(0));
     const std::vector<std::string> args = {"solve", kLargestLevel, "--json", "--jobs",
                                            jobs,    "--assets",    kAssets};
-    double routes = 0.0;
-    for (auto _ : state) {
-        std::ostringstream out;
-        std::ostringstream err;
-        if (app::RunApp(args, out, err) != 0) {
-            state.SkipWithError(err.str().c_str());
-            return;
-        }
-        routes += nlohmann::json::parse(out.str())["routes_total"].get<double>();
+    if (const std::optional<double> routes = bench::SumOverRuns(state, args, "routes_total")) {
+        state.counters["routes_per_s"] = benchmark::Counter(*routes, benchmark::Counter::kIsRate);
+        state.counters["jobs"] = std::stod(jobs);
     }
-    state.counters["routes_per_s"] = benchmark::Counter(routes, benchmark::Counter::kIsRate);
-    state.counters["jobs"] = std::stod(jobs);
 }
 // 0 stands for every processor this process may use.
 BENCHMARK(BM_SolveLargestLevel)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
