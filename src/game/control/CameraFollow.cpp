@@ -35,6 +35,22 @@ constexpr int kRowsBeyond = 2;
 constexpr float kAheadAbove = 0.8f;
 constexpr float kFightAbove = 0.5f;
 
+// The active labels on `node` and under it, leaving out soldiers' subtrees: soldiers carry no label, and
+// walking a crowd of thousands for them every frame would cost more than the rest of the frame.
+void CollectLabels(const th::Node& node, std::vector<th::Text*>& out) {
+    if (!node.ActiveInHierarchy() || node.GetComponent<People>()) {
+        return;
+    }
+    for (const auto& component : node.Components()) {
+        if (auto* text = dynamic_cast<th::Text*>(component.get())) {
+            out.push_back(text);
+        }
+    }
+    for (const th::Transform* child : node.GetTransform().Children()) {
+        CollectLabels(child->GetNode(), out);
+    }
+}
+
 }  // namespace
 
 void CameraFollow::Describe(th::Schema<CameraFollow>& s) {
@@ -328,7 +344,7 @@ void CameraFollow::AddLabels(const th::Node& node, std::vector<glm::vec3>& point
     const glm::vec3 right = rotation * glm::vec3(1, 0, 0);
     const glm::vec3 up = rotation * glm::vec3(0, 1, 0);
     _texts.clear();
-    node.GetComponentsInChildren<th::Text>(_texts);
+    CollectLabels(node, _texts);
     for (const th::Text* text : _texts) {
         if (!text->IsActiveAndEnabled() || !text->IsWorldSpace() || text->text.empty()) {
             continue;
