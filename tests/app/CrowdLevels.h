@@ -5,6 +5,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "LevelJson.h"
+
 namespace app::testing {
 
 /// Small levels for crowd tests, built from the shipped templates: a start platform, one more platform
@@ -72,7 +74,7 @@ public:
         }
         if (layout.boss) {
             nlohmann::json boss = Template("boss_platform.json");
-            Rebase(boss, "BossPlatform");
+            LevelJson::Rebase(boss, "BossPlatform");
             boss["position"] = {0.0f, 1.0f, 22.0f};
             for (nlohmann::json& c : boss["children"]) {
                 if (c["name"] == "Boss") {
@@ -92,28 +94,11 @@ public:
     }
 
 private:
-    nlohmann::json Template(const std::string& name) const {
-        std::ifstream in(assets_ + "/templates/" + name);
-        return nlohmann::json::parse(in);
-    }
-
-    /// In-template references ("@", "@Boss/Model") made to point into the copy named `name`.
-    static void Rebase(nlohmann::json& node, const std::string& name) {
-        if (node.is_string()) {
-            const std::string s = node.get<std::string>();
-            if (!s.empty() && s[0] == '@') {
-                node = s == "@" ? "@" + name : "@" + name + "/" + s.substr(1);
-            }
-        } else if (node.is_structured()) {
-            for (auto& child : node) {
-                Rebase(child, name);
-            }
-        }
-    }
+    nlohmann::json Template(const std::string& name) const { return LevelJson::Template(assets_, name); }
 
     nlohmann::json Platform(const std::string& name, float y, int capacity, nlohmann::json neighbours) const {
         nlohmann::json p = Template("platform.json");
-        Rebase(p, name);
+        LevelJson::Rebase(p, name);
         p["name"] = name;
         p["position"] = {0.0f, y, 0.0f};
         for (nlohmann::json& comp : p["components"]) {
@@ -133,7 +118,7 @@ private:
                 c["children"] = nlohmann::json::array();
                 for (int i = 0; i < count; ++i) {
                     one["name"] = "Enemy" + std::to_string(i + 1);
-                    one["position"] = Ring(i, 0.35f);
+                    one["position"] = LevelJson::Ring(i, 0.35f);
                     c["children"].push_back(one);
                 }
                 return c;
@@ -144,38 +129,10 @@ private:
 
     nlohmann::json Carrier(int crowd, float y) const {
         nlohmann::json carrier = Template("carrier.json");
-        Rebase(carrier, "Carrier");
+        LevelJson::Rebase(carrier, "Carrier");
         carrier["position"] = {0.0f, y + 0.05f, 0.0f};
-        nlohmann::json soldier = Template("soldier.json");
-        nlohmann::json kept = nlohmann::json::array();
-        for (nlohmann::json& c : carrier["children"]) {
-            if (c.value("tag", "") != "People") {
-                kept.push_back(c);
-            }
-        }
-        for (int i = 0; i < crowd; ++i) {
-            soldier["name"] = "Soldier" + std::to_string(i + 1);
-            soldier["position"] = Ring(i, 0.33f);
-            kept.push_back(soldier);
-        }
-        carrier["children"] = kept;
+        LevelJson::PutCrowd(carrier, Template("soldier.json"), crowd);
         return carrier;
-    }
-
-    /// Soldiers on rings around the centre, one soldier width apart.
-    static nlohmann::json Ring(int i, float spacing) {
-        if (i == 0) {
-            return {0.0f, 0.02f, 0.0f};
-        }
-        int ring = 1;
-        int first = 1;
-        while (i >= first + 6 * ring) {
-            first += 6 * ring;
-            ++ring;
-        }
-        const float angle = 6.2831853f * static_cast<float>(i - first) / static_cast<float>(6 * ring);
-        const float r = spacing * static_cast<float>(ring);
-        return {r * std::sin(angle), 0.02f, r * std::cos(angle)};
     }
 
     std::string assets_;

@@ -1,12 +1,13 @@
 #pragma once
 
 #include <array>
-#include <cmath>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "LevelJson.h"
 
 namespace app::testing {
 
@@ -94,10 +95,7 @@ private:
         return names;
     }
 
-    nlohmann::json Template(const std::string& name) const {
-        std::ifstream in(assets_ + "/templates/" + name);
-        return nlohmann::json::parse(in);
-    }
+    nlohmann::json Template(const std::string& name) const { return LevelJson::Template(assets_, name); }
 
     static nlohmann::json* ComponentOf(nlohmann::json& node, const std::string& type) {
         for (nlohmann::json& c : node["components"]) {
@@ -106,20 +104,6 @@ private:
             }
         }
         return nullptr;
-    }
-
-    /// In-template references ("@", "@Boss/Model") made to point into the copy named `name`.
-    static void Rebase(nlohmann::json& node, const std::string& name) {
-        if (node.is_string()) {
-            const std::string s = node.get<std::string>();
-            if (!s.empty() && s[0] == '@') {
-                node = s == "@" ? "@" + name : "@" + name + "/" + s.substr(1);
-            }
-        } else if (node.is_structured()) {
-            for (auto& child : node) {
-                Rebase(child, name);
-            }
-        }
     }
 
     nlohmann::json Gate(const Stop& s, bool inline_) const {
@@ -150,7 +134,7 @@ private:
             nlohmann::json one =
                 inline_ ? soldier : nlohmann::json{{"template", "templates/enemy_soldier.json"}};
             one["name"] = "Enemy" + std::to_string(i + 1);
-            one["position"] = Ring(i, 0.35f);
+            one["position"] = LevelJson::Ring(i, 0.35f);
             group["children"].push_back(std::move(one));
         }
         return group;
@@ -161,7 +145,7 @@ private:
         nlohmann::json p;
         if (l.firstForm) {
             p = Template("platform.json");
-            Rebase(p, name);
+            LevelJson::Rebase(p, name);
             // The first form drew the cylinder on the platform node itself.
             nlohmann::json kept = nlohmann::json::array();
             for (nlohmann::json& c : p["children"]) {
@@ -198,7 +182,7 @@ private:
                     {"overrides", {{"Boss", {{"Boss", {{"hp", l.bossHp}}}}}}}};
         }
         nlohmann::json boss = Template("boss_platform.json");
-        Rebase(boss, "BossPlatform");
+        LevelJson::Rebase(boss, "BossPlatform");
         boss["position"] = {0, 1, z};
         for (nlohmann::json& c : boss["children"]) {
             if (c["name"] == "Boss") {
@@ -213,7 +197,7 @@ private:
             return {{"template", "templates/carrier.json"}, {"position", {0, 2.05, 0}}};
         }
         nlohmann::json carrier = Template("carrier.json");
-        Rebase(carrier, "Carrier");
+        LevelJson::Rebase(carrier, "Carrier");
         carrier["position"] = {0, 2.05, 0};
         nlohmann::json components = nlohmann::json::array();
         for (nlohmann::json& c : carrier["components"]) {
@@ -232,36 +216,8 @@ private:
             components.push_back(c);
         }
         carrier["components"] = components;
-        nlohmann::json kept = nlohmann::json::array();
-        for (nlohmann::json& c : carrier["children"]) {
-            if (c.value("tag", "") != "People") {
-                kept.push_back(c);
-            }
-        }
-        nlohmann::json soldier = Template("soldier.json");
-        for (int i = 0; i < l.crowd; ++i) {
-            soldier["name"] = "Soldier" + std::to_string(i + 1);
-            soldier["position"] = Ring(i, 0.33f);
-            kept.push_back(soldier);
-        }
-        carrier["children"] = kept;
+        LevelJson::PutCrowd(carrier, Template("soldier.json"), l.crowd);
         return carrier;
-    }
-
-    /// Figures on rings around the centre, one body width apart.
-    static nlohmann::json Ring(int i, float spacing) {
-        if (i == 0) {
-            return {0.0f, 0.02f, 0.0f};
-        }
-        int ring = 1;
-        int first = 1;
-        while (i >= first + 6 * ring) {
-            first += 6 * ring;
-            ++ring;
-        }
-        const float angle = 6.2831853f * static_cast<float>(i - first) / static_cast<float>(6 * ring);
-        const float r = spacing * static_cast<float>(ring);
-        return {r * std::sin(angle), 0.02f, r * std::cos(angle)};
     }
 
     std::string assets_;
