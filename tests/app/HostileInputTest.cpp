@@ -58,10 +58,14 @@ std::string List(const std::string& item, int count) {
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr unsigned kLinearSeconds = 30;
+/// The sanitizer records a full stack for every allocation: a scene of 50,000 nodes takes about 23 s
+/// of it on a quiet machine (0.5 s without), so a loaded one needs room.
+constexpr unsigned kNodeBudgetSeconds = 120;
 #else
 /// Far above what linear work takes on a loaded machine (well under 1 s alone), far below what any
 /// input quadratic in its size takes (minutes).
 constexpr unsigned kLinearSeconds = 10;
+constexpr unsigned kNodeBudgetSeconds = kLinearSeconds;
 #endif
 
 class HostileInputTest : public ::testing::Test {
@@ -270,6 +274,7 @@ TEST_F(HostileInputTest, DesignerFilesAtTheEdgeOfTheBudgetsPlay) {
     const std::string scene =
         Put("pools.json", R"({"nodes": [{"name": "P", "components": [{"type": "PoolMananger", "pools": [)" +
                               pools + "]}]}]}");
+    bounded.hangGuardSeconds = kNodeBudgetSeconds;
     r = Run({"scene", scene, "--frames", "2", "--assets", Assets()}, bounded);
     ExpectBounded(r);
     EXPECT_EQ(r.code, 0) << r.err.substr(0, 2000);

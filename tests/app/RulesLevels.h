@@ -25,7 +25,7 @@ public:
 
     struct Stop {
         int capacity = 10;
-        std::string gate;  ///< "" for none, else "Add", "Sub" or "Multiply" with `gateValue`
+        std::string gate = "";  ///< "" for none, else "Add", "Sub" or "Multiply" with `gateValue`
         int gateValue = 0;
         int enemies = 0;  ///< an enemy group of this size; 0 for none
     };
