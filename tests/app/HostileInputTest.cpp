@@ -278,7 +278,8 @@ TEST_F(HostileInputTest, DesignerFilesAtTheEdgeOfTheBudgetsPlay) {
     r = Run({"scene", scene, "--frames", "2", "--assets", Assets()}, bounded);
     ExpectBounded(r);
     EXPECT_EQ(r.code, 0) << r.err.substr(0, 2000);
-    EXPECT_NE(r.err.find("objects, and later pools fewer or none"), std::string::npos) << r.err.substr(0, 2000);
+    EXPECT_NE(r.err.find("objects, and later pools fewer or none"), std::string::npos)
+        << r.err.substr(0, 2000);
     EXPECT_NE(r.err.find("the pools make at most 50000 nodes"), std::string::npos) << r.err.substr(0, 2000);
     EXPECT_LT(r.err.size(), 2000u) << "one warning";
 }

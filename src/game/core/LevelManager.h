@@ -26,8 +26,8 @@ class LevelItem;
 /// (the first entry is first reached at k = n). A load that cannot be served (negative index, empty
 /// `guideLevel`, empty `levels` for k >= 1, an empty entry, a level file that fails to load, a copy that
 /// fails to build, a copy without a `LevelItem` at its root or with an empty `Player` or
-/// `cameraStartTran`) is a logged error naming the index or template: the camera, the game state and the analytics are left untouched and no part of
-/// the refused copy stays in the scene or ever wakes.
+/// `cameraStartTran`) is a logged error naming the index or template: the camera, the game state and the
+/// analytics are left untouched and no part of the refused copy stays in the scene or ever wakes.
 class LevelManager : public MonoSingleton<LevelManager> {
 public:
     /// The regular levels, for indexes >= 1. From a designer file, each is read when it is first made
