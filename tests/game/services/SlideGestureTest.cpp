@@ -51,7 +51,7 @@ TEST_F(SlideGestureTest, MovesAreScaledToThePortraitReferenceScreen) {
         {1080, 2340, {108, -234}, {75, -133.4f, 0}},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height);
         th::Screen::SetSize(c.width, c.height);
         input.Press({200, 300});
         EXPECT_EQ(Frame(), glm::vec3(0.0f));  // the frame of the press
