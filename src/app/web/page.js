@@ -29,6 +29,43 @@
         return;
     }
 
+    // A cold browser takes about half a second to start its graphics process, and a page's first
+    // WebGL context waits for it. A worker asks for one first, so that the wait holds up neither the
+    // page nor the module's download and compilation, and the page's own check below finds the
+    // process running. Resolves once the worker is done, whatever it found.
+    function startGraphics() {
+        return new Promise(function (resolve) {
+            if (typeof Worker !== "function" || typeof OffscreenCanvas !== "function") {
+                resolve();
+                return;
+            }
+            try {
+                var url = URL.createObjectURL(new Blob(
+                    ["try { new OffscreenCanvas(1, 1).getContext('webgl2'); } catch (e) {} postMessage(0);"],
+                    {type: "text/javascript"}));
+                var worker = new Worker(url);
+                var done = function (event) {
+                    if (event && event.preventDefault) {
+                        event.preventDefault();
+                    }
+                    worker.terminate();
+                    URL.revokeObjectURL(url);
+                    resolve();
+                };
+                worker.onmessage = done;
+                worker.onerror = done;
+            } catch (error) {
+                resolve();
+            }
+        });
+    }
+    // The check is made on the page, where the game draws (and where a browser may refuse what a
+    // worker is allowed).
+    var hasWebGl2 = startGraphics().then(function () {
+        performance.mark("tidehop:graphics");
+        return !!document.createElement("canvas").getContext("webgl2");
+    });
+
     // The loading bar: bytes of the module and the data received, of both files' sizes.
     var loads = {};
     function progress(name, loaded, total) {
@@ -66,10 +103,8 @@
             return counted(name, response);
         });
     }
-    // The module compiles and the data arrives while the graphics process starts, which a cold
-    // browser takes about half a second over: a worker asks for it, so that the page's own check
-    // below finds it running instead of waiting for it. A server that does not label the module
-    // application/wasm costs the streaming: it compiles once whole.
+    // The module compiles and the data arrives while the graphics process starts. A server that does
+    // not label the module application/wasm costs the streaming: it compiles once whole.
     var compiled = fetched("tidehop.wasm").then(function (response) {
         var copy = response.clone();
         return WebAssembly.compileStreaming(response).catch(function () {
@@ -80,37 +115,6 @@
     // Handled where they are used; these keep a page that stops at the check from logging them.
     data.catch(function () {});
     compiled.then(function () { performance.mark("tidehop:compiled"); }, function () {});
-    function startGraphics() {
-        return new Promise(function (resolve) {
-            if (typeof Worker !== "function" || typeof OffscreenCanvas !== "function") {
-                resolve();
-                return;
-            }
-            try {
-                var url = URL.createObjectURL(new Blob(
-                    ["try { new OffscreenCanvas(1, 1).getContext('webgl2'); } catch (e) {} postMessage(0);"],
-                    {type: "text/javascript"}));
-                var worker = new Worker(url);
-                var done = function (event) {
-                    if (event && event.preventDefault) {
-                        event.preventDefault();
-                    }
-                    worker.terminate();
-                    URL.revokeObjectURL(url);
-                    resolve();
-                };
-                worker.onmessage = done;
-                worker.onerror = done;
-            } catch (error) {
-                resolve();
-            }
-        });
-    }
-    // The page's canvas is the one the game draws on: the check is made there.
-    var hasWebGl2 = startGraphics().then(function () {
-        performance.mark("tidehop:graphics");
-        return !!document.createElement("canvas").getContext("webgl2");
-    });
 
     function layout() {
         var area = safe.getBoundingClientRect();
@@ -244,22 +248,28 @@
             show("Tidehop stopped after an error (see the browser console).");
         },
     };
-    var dataBytes = null;
-    hasWebGl2.then(function (yes) {
-        if (!yes) {
-            show("Tidehop needs WebGL 2, which this browser does not offer. Try a current Chrome, Firefox " +
-                 "or Safari, or turn on hardware acceleration.");
-            return;
-        }
-        performance.mark("tidehop:webgl2");
-        data.then(function (bytes) {
-            dataBytes = bytes;
-            var script = document.createElement("script");
-            script.src = "tidehop.js";
-            document.body.appendChild(script);
-        }).catch(function (error) {
-            console.error("tidehop: the game's data could not load:", error);
-            show("Tidehop could not load its data (see the browser console).");
+    // The script is evaluated and the module instantiated as soon as the data is here; the game
+    // itself waits for the check, and never starts without WebGL 2.
+    Module.preRun = [function () {
+        Module.addRunDependency("tidehop-webgl2");
+        hasWebGl2.then(function (yes) {
+            if (yes) {
+                performance.mark("tidehop:webgl2");
+                Module.removeRunDependency("tidehop-webgl2");
+            } else {
+                show("Tidehop needs WebGL 2, which this browser does not offer. Try a current Chrome, " +
+                     "Firefox or Safari, or turn on hardware acceleration.");
+            }
         });
+    }];
+    var dataBytes = null;
+    data.then(function (bytes) {
+        dataBytes = bytes;
+        var script = document.createElement("script");
+        script.src = "tidehop.js";
+        document.body.appendChild(script);
+    }).catch(function (error) {
+        console.error("tidehop: the game's data could not load:", error);
+        show("Tidehop could not load its data (see the browser console).");
     });
 })();
