@@ -329,7 +329,9 @@ TEST_F(GlRendererTest, EveryFigureCastsASoftShadowAtItsFeetUnlessItCastsNone) {
     EXPECT_EQ(withAway, withoutAway) << "the rest of the ground is untouched";
 }
 
-TEST_F(GlRendererTest, AWorldLabelUnderAnOpaqueBackingIsNotDrawn) {
+TEST_F(GlRendererTest, AWorldLabelReachingUnderAnOpaqueBackingIsNotDrawn) {
+    // Under the whole of a backing, or cut by the lower edge of a strip over its top, the label is not
+    // drawn unless the backing is less than half opaque; a strip ending just above it leaves it whole.
     Node* world = scene_.CreateNode("Load");
     world->GetTransform().SetPosition({0, 1, 0});
     Text* load = world->AddComponent<Text>();
@@ -341,9 +343,14 @@ TEST_F(GlRendererTest, AWorldLabelUnderAnOpaqueBackingIsNotDrawn) {
     canvasNode->AddComponent<Canvas>();
     Node* panel = scene_.CreateNode("Panel", canvasNode);
     auto* rect = panel->AddComponent<RectTransform>();
-    rect->anchorMin = {0, 0};
     rect->anchorMax = {1, 1};
+    rect->sizeDelta = {0, 0};
     Image* backing = panel->AddComponent<Image>();
+    backing->color = Color{0, 0, 0, 0};
+    renderer_->Render(scene_);
+    ASSERT_EQ(renderer_->Labels().size(), 1u);
+    const GlSceneRenderer::Label label = renderer_->Labels()[0];
+    const float height = static_cast<float>(Screen::Height());
     auto red = [&] {
         renderer_->Render(scene_);
         const std::vector<unsigned char> rgba = renderer_->ReadPixels();
@@ -358,15 +365,90 @@ TEST_F(GlRendererTest, AWorldLabelUnderAnOpaqueBackingIsNotDrawn) {
     };
     const struct {
         float alpha;
+        float bottom;  ///< the backing's lower edge, pixels above the label's centre (-1000: the screen's)
         bool seen;
-    } table[] = {{0.2f, true}, {0.49f, true}, {0.5f, false}, {1.0f, false}};
+    } table[] = {{0.2f, -1000, true},
+                 {0.49f, -1000, true},
+                 {0.5f, -1000, false},
+                 {1.0f, -1000, false},
+                 {1.0f, 0.35f * label.pixelHeight, false},
+                 {0.3f, 0.35f * label.pixelHeight, true},
+                 {1.0f, 0.5f * label.pixelHeight + 8.0f, true}};
     for (const auto& row : table) {
         backing->color = Color{0.1f, 0.1f, 0.6f, row.alpha};
+        rect->anchorMin = {0, std::clamp((label.screen.y + row.bottom) / height, 0.0f, 1.0f)};
         if (row.seen) {
-            EXPECT_GT(red(), 20) << "backing alpha " << row.alpha;
+            EXPECT_GT(red(), 20) << "backing alpha " << row.alpha << ", edge " << row.bottom;
         } else {
-            EXPECT_EQ(red(), 0) << "backing alpha " << row.alpha;
+            EXPECT_EQ(red(), 0) << "backing alpha " << row.alpha << ", edge " << row.bottom;
         }
+    }
+}
+
+TEST_F(GlRendererTest, APageShadeDimsTheViewAndItsLabelsAsIfBlendedOverThem) {
+    // A lit box and a red label under a dimming image: the shaded picture is the plain one shaded, pixel
+    // for pixel, whether the shade covers the screen or only a part, and whether something of the UI
+    // is drawn before it. The label stays readable under a shade below half opaque.
+    camera_->backgroundColor = Color{0.1f, 0.3f, 0.5f, 1.0f};
+    Node* box = AddShape("cube", {0, 0, 0}, {1.4f, 1, 1.2f});
+    box->GetTransform().SetRotation(glm::quat(glm::radians(glm::vec3(0, 27, 0))));
+    box->GetComponent<MeshRenderer>()->material.color = Color{1, 0.9f, 0.6f, 1};
+    Node* world = scene_.CreateNode("Load");
+    world->GetTransform().SetPosition({0, 1.5f, 0});
+    Text* load = world->AddComponent<Text>();
+    load->text = "7/10";
+    load->fontSize = 60;
+    load->color = Color{1, 0, 0, 1};
+    Node* canvasNode = scene_.CreateNode("Canvas");
+    canvasNode->AddComponent<RectTransform>();
+    canvasNode->AddComponent<Canvas>();
+    Node* badge = scene_.CreateNode("Badge", canvasNode);
+    auto* badgeRect = badge->AddComponent<RectTransform>();
+    badgeRect->anchorMin = {0.0f, 0.0f};
+    badgeRect->anchorMax = {0.2f, 0.1f};
+    badgeRect->sizeDelta = {0, 0};
+    badge->AddComponent<Image>()->color = Color{1, 1, 1, 1};
+    Node* page = scene_.CreateNode("Page", canvasNode);
+    auto* pageRect = page->AddComponent<RectTransform>();
+    pageRect->anchorMin = {0, 0};
+    pageRect->sizeDelta = {0, 0};
+    Image* shade = page->AddComponent<Image>();
+    const Color dim{0.0f, 0.0f, 0.1f, 0.3f};
+    const struct {
+        float top;  ///< the shade's upper edge, a fraction of the screen's height
+        bool badge;
+        bool smooth;
+    } table[] = {{1.0f, false, true}, {1.0f, true, true}, {0.5f, false, true}, {1.0f, false, false}};
+    for (const auto& row : table) {
+        renderer_ = std::make_unique<GlRenderer>(kFont, 1, row.smooth);
+        badge->SetActive(row.badge);
+        pageRect->anchorMax = {1.0f, row.top};
+        shade->color = Color{0, 0, 0, 0};
+        renderer_->Render(scene_);
+        const std::vector<unsigned char> plain = renderer_->ReadPixels();
+        shade->color = dim;
+        renderer_->Render(scene_);
+        const std::vector<unsigned char> shaded = renderer_->ReadPixels();
+        ASSERT_EQ(plain.size(), shaded.size());
+        const int w = renderer_->Width(), h = renderer_->Height();
+        int red = 0, wrong = 0;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const glm::ivec4 p = Pixel(plain, x, y), q = Pixel(shaded, x, y);
+                red += p.x > 200 && p.y < 60 && p.z < 60;
+                // Pixels from the bottom, at their centres; the shade's own edge row may go either way.
+                const float up = static_cast<float>(h - y) - 0.5f, edge = row.top * static_cast<float>(h);
+                if (row.top < 1.0f && std::abs(up - edge) < 1.5f) {
+                    continue;
+                }
+                const glm::vec3 want =
+                    up < edge ? glm::mix(glm::vec3(p), glm::vec3(dim.r, dim.g, dim.b) * 255.0f, dim.a)
+                              : glm::vec3(p);
+                wrong += glm::any(glm::greaterThan(glm::abs(glm::vec3(q) - want), glm::vec3(2.5f)));
+            }
+        }
+        EXPECT_GT(red, 20) << "the label is in the picture; top " << row.top;
+        EXPECT_EQ(wrong, 0) << "top " << row.top << ", badge " << row.badge << ", smooth " << row.smooth;
     }
 }
 

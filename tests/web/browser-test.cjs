@@ -270,7 +270,11 @@ async function main() {
             };
         });
         await oldPage.goto(address);
-        const text = await oldPage.locator("#message").textContent();
+        // The check waits for the graphics process, so the message comes after the page's load.
+        const text = await oldPage.waitForFunction(() => /WebGL/.test(document.getElementById("message").textContent) &&
+                                                   document.getElementById("message").textContent, null,
+                                                   {timeout: 10000, polling: 50})
+            .then((h) => h.jsonValue(), () => oldPage.locator("#message").textContent());
         check("a browser without WebGL 2 gets a clear message", /WebGL 2/.test(text), text);
         await old.close();
 

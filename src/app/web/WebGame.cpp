@@ -15,6 +15,7 @@
 #include "app/WindowSession.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioServices.h"
+#include "engine/audio/HeldAudioBackend.h"
 #include "engine/audio/SdlMixerBackend.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
@@ -85,6 +86,7 @@ WebGame::~WebGame() {
     if (audio_) {
         th::AudioServices::SetBackend(nullptr);
     }
+    held_.reset();
     audio_.reset();
     services_.reset();
     session_.reset();
@@ -107,9 +109,11 @@ bool WebGame::Start(glm::ivec2 size, const std::string& assets, const std::strin
         prefs->SetPersistHook([file = prefs->File().string()] { PersistSaves(file); });
     }
     // The browser lets sound play only after the player's first touch; the page resumes the audio
-    // context then, and until then the mixer plays into a suspended context.
+    // context then, and until then the mixer plays into a suspended context. Voices wait until the
+    // first frame is on screen: readying the music takes longer than drawing that frame.
     audio_ = std::make_unique<th::SdlMixerBackend>();
-    th::AudioServices::SetBackend(audio_.get());
+    held_ = std::make_unique<th::HeldAudioBackend>(*audio_);
+    th::AudioServices::SetBackend(held_.get());
 
     library_ = std::make_unique<th::TemplateLibrary>(assets);
     th::TemplateLibrary::SetDefault(library_.get());
@@ -137,6 +141,9 @@ bool WebGame::Start(glm::ivec2 size, const std::string& assets, const std::strin
 bool WebGame::Frame() {
     if (!scene_ || hidden_) {
         return false;
+    }
+    if (frames_ == 1) {
+        held_->Release();
     }
     session_->SyncScreenSize();
     const uint64_t now = SDL_GetPerformanceCounter();

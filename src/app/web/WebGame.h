@@ -11,6 +11,7 @@
 #include "engine/platform/web/WebVibrationBridge.h"
 
 namespace th {
+class HeldAudioBackend;
 class Scene;
 class SdlMixerBackend;
 class TemplateLibrary;
@@ -67,6 +68,7 @@ private:
     std::unique_ptr<AppServices> services_;
     th::WebVibrationBridge vibration_;
     std::unique_ptr<th::SdlMixerBackend> audio_;
+    std::unique_ptr<th::HeldAudioBackend> held_;  // holds audio_'s voices until the first frame is shown
     std::unique_ptr<th::TemplateLibrary> library_;
     std::unique_ptr<th::Scene> scene_;
     uint64_t last_ = 0;

@@ -19,11 +19,7 @@
         status.classList.remove("hidden");
     }
 
-    if (!document.createElement("canvas").getContext("webgl2")) {
-        show("Tidehop needs WebGL 2, which this browser does not offer. Try a current Chrome, Firefox " +
-             "or Safari, or turn on hardware acceleration.");
-        return;
-    }
+    performance.mark("tidehop:page");
     // The smallest module that uses 128-bit SIMD, which the game is built with.
     var kSimdProbe = new Uint8Array([0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 10, 1, 8,
                                       0, 65, 0, 253, 15, 253, 98, 11]);
@@ -32,6 +28,93 @@
              "Chrome, Firefox or Safari.");
         return;
     }
+
+    // A cold browser takes about half a second to start its graphics process, and a page's first
+    // WebGL context waits for it. A worker asks for one first, so that the wait holds up neither the
+    // page nor the module's download and compilation, and the page's own check below finds the
+    // process running. Resolves once the worker is done, whatever it found.
+    function startGraphics() {
+        return new Promise(function (resolve) {
+            if (typeof Worker !== "function" || typeof OffscreenCanvas !== "function") {
+                resolve();
+                return;
+            }
+            try {
+                var url = URL.createObjectURL(new Blob(
+                    ["try { new OffscreenCanvas(1, 1).getContext('webgl2'); } catch (e) {} postMessage(0);"],
+                    {type: "text/javascript"}));
+                var worker = new Worker(url);
+                var done = function (event) {
+                    if (event && event.preventDefault) {
+                        event.preventDefault();
+                    }
+                    worker.terminate();
+                    URL.revokeObjectURL(url);
+                    resolve();
+                };
+                worker.onmessage = done;
+                worker.onerror = done;
+            } catch (error) {
+                resolve();
+            }
+        });
+    }
+    // The check is made on the page, where the game draws (and where a browser may refuse what a
+    // worker is allowed).
+    var hasWebGl2 = startGraphics().then(function () {
+        performance.mark("tidehop:graphics");
+        return !!document.createElement("canvas").getContext("webgl2");
+    });
+
+    // The loading bar: bytes of the module and the data received, of both files' sizes.
+    var loads = {};
+    function progress(name, loaded, total) {
+        loads[name] = {loaded: loaded, total: total};
+        var have = 0, all = 0;
+        for (var key in loads) {
+            have += loads[key].loaded;
+            all += loads[key].total;
+        }
+        if (all > 0) {
+            fill.style.width = Math.min(100, 100 * have / all) + "%";
+        }
+    }
+    // The response's body, passed on unchanged, with its progress reported as it arrives.
+    function counted(name, response) {
+        var total = Number(response.headers.get("Content-Length")) || 0;
+        if (!response.ok || !response.body || typeof TransformStream !== "function" || !total) {
+            return response;
+        }
+        var loaded = 0;
+        var counter = new TransformStream({
+            transform: function (chunk, controller) {
+                loaded += chunk.byteLength;
+                progress(name, loaded, total);
+                controller.enqueue(chunk);
+            },
+        });
+        return new Response(response.body.pipeThrough(counter), {status: response.status, headers: response.headers});
+    }
+    function fetched(name) {
+        return fetch(name, {credentials: "same-origin"}).then(function (response) {
+            if (!response.ok) {
+                throw new Error(name + ": HTTP " + response.status);
+            }
+            return counted(name, response);
+        });
+    }
+    // The module compiles and the data arrives while the graphics process starts. A server that does
+    // not label the module application/wasm costs the streaming: it compiles once whole.
+    var compiled = fetched("tidehop.wasm").then(function (response) {
+        var copy = response.clone();
+        return WebAssembly.compileStreaming(response).catch(function () {
+            return copy.arrayBuffer().then(function (bytes) { return WebAssembly.compile(bytes); });
+        });
+    });
+    var data = fetched("tidehop.data").then(function (response) { return response.arrayBuffer(); });
+    // Handled where they are used; these keep a page that stops at the check from logging them.
+    data.catch(function () {});
+    compiled.then(function () { performance.mark("tidehop:compiled"); }, function () {});
 
     function layout() {
         var area = safe.getBoundingClientRect();
@@ -128,21 +211,35 @@
     window.Module = {
         canvas: canvas,
         SDL2: audio,
-        setStatus: function (text) {
-            var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || "");
-            if (m) {
-                fill.style.width = Math.min(100, 100 * Number(m[1]) / Number(m[2])) + "%";
-            }
+        // The module compiled above, instantiated with the imports the script asks for.
+        instantiateWasm: function (imports, receiveInstance) {
+            compiled.then(function (module) {
+                return WebAssembly.instantiate(module, imports).then(function (instance) {
+                    receiveInstance(instance, module);
+                });
+            }).catch(function (error) {
+                console.error("tidehop: the game's module could not start:", error);
+                show("Tidehop could not load (see the browser console).");
+            });
+            return {};
+        },
+        // The data fetched above; the script runs only once it has arrived.
+        getPreloadedPackage: function () {
+            var bytes = dataBytes;
+            dataBytes = null;
+            return bytes;
         },
         tidehopStarted: function () {
             started = true;
             startedAt = performance.now();
+            performance.mark("tidehop:started");
             status.classList.add("hidden");
             layout();
             visibility();
         },
         tidehopFirstFrame: function () {
             firstFrameAt = performance.now();
+            performance.mark("tidehop:first-frame");
         },
         tidehopFailed: function () {
             show("Tidehop could not start (see the browser console).");
@@ -151,7 +248,28 @@
             show("Tidehop stopped after an error (see the browser console).");
         },
     };
-    var script = document.createElement("script");
-    script.src = "tidehop.js";
-    document.body.appendChild(script);
+    // The script is evaluated and the module instantiated as soon as the data is here; the game
+    // itself waits for the check, and never starts without WebGL 2.
+    Module.preRun = [function () {
+        Module.addRunDependency("tidehop-webgl2");
+        hasWebGl2.then(function (yes) {
+            if (yes) {
+                performance.mark("tidehop:webgl2");
+                Module.removeRunDependency("tidehop-webgl2");
+            } else {
+                show("Tidehop needs WebGL 2, which this browser does not offer. Try a current Chrome, " +
+                     "Firefox or Safari, or turn on hardware acceleration.");
+            }
+        });
+    }];
+    var dataBytes = null;
+    data.then(function (bytes) {
+        dataBytes = bytes;
+        var script = document.createElement("script");
+        script.src = "tidehop.js";
+        document.body.appendChild(script);
+    }).catch(function (error) {
+        console.error("tidehop: the game's data could not load:", error);
+        show("Tidehop could not load its data (see the browser console).");
+    });
 })();

@@ -43,7 +43,12 @@ std::span<const EdgeTiles::Rect> EdgeTiles::Runs(bool marked) {
     if (runsStale_) {
         runs_.clear();
         for (const uint8_t wanted : {uint8_t{1}, uint8_t{0}}) {
+            // open_[c]: the rectangle whose run in the row below began at column c. A run of the
+            // same columns grows it upwards: a software rasteriser fills a few tall rectangles, which
+            // cover its own square bins whole, for less than a stack of rows one tile high.
+            open_.assign(static_cast<size_t>(columns_), kNone);
             for (int r = 0; r < rows_; ++r) {
+                next_.assign(static_cast<size_t>(columns_), kNone);
                 const uint8_t* row = marked_.data() + static_cast<ptrdiff_t>(r * columns_);
                 for (int c = 0; c < columns_;) {
                     if (row[c] != wanted) {
@@ -55,9 +60,17 @@ std::span<const EdgeTiles::Rect> EdgeTiles::Runs(bool marked) {
                         ++c;
                     }
                     const int x = start * kTile, y = r * kTile;
-                    runs_.push_back(
-                        {x, y, std::min(c * kTile, width_) - x, std::min(y + kTile, height_) - y});
+                    const int w = std::min(c * kTile, width_) - x, h = std::min(y + kTile, height_) - y;
+                    size_t at = open_[static_cast<size_t>(start)];
+                    if (at != kNone && runs_[at].w == w) {
+                        runs_[at].h += h;
+                    } else {
+                        at = runs_.size();
+                        runs_.push_back({x, y, w, h});
+                    }
+                    next_[static_cast<size_t>(start)] = at;
                 }
+                open_.swap(next_);
             }
             if (wanted == 1) {
                 markedRuns_ = runs_.size();

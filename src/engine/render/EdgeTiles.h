@@ -30,9 +30,10 @@ public:
     void Mark(glm::vec2 min, glm::vec2 max);
     /// Marks the whole picture (a shape that reaches behind the eye has no bounded picture).
     void MarkAll();
-    /// The marked tiles (`marked`) or the others as rectangles inside the picture, each a run of
-    /// neighbouring tiles along a row of the grid, rows from the bottom. Both together cover the picture
-    /// once. Valid until the next call that changes the marks.
+    /// The marked tiles (`marked`) or the others as rectangles inside the picture: each a run of
+    /// neighbouring tiles along a row of the grid, grown over the rows above that hold a run of the same
+    /// columns; ordered by their bottom rows. Both together cover the picture once. Valid until the next
+    /// call that changes the marks.
     std::span<const Rect> Runs(bool marked);
     bool Any() const { return any_; }
 
@@ -43,6 +44,8 @@ private:
     bool runsStale_ = true;
     std::vector<uint8_t> marked_;  ///< rows_ x columns_, row by row from the bottom
     std::vector<Rect> runs_;       ///< the marked runs, then the others
+    static constexpr size_t kNone = static_cast<size_t>(-1);
+    std::vector<size_t> open_, next_;  ///< by column: the rectangle a run beginning there grows
     size_t markedRuns_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "engine/render/GlFxaa.h"
 
+#include <algorithm>
+
 namespace th {
 namespace {
 
@@ -17,6 +19,7 @@ void main() {
 const char* const kFragment = R"(#version 300 es
 precision highp float;
 uniform sampler2D uSource;
+uniform vec4 uShade;
 out vec4 fragColor;
 
 float Luma(vec3 c) { return dot(c, vec3(0.299, 0.587, 0.114)); }
@@ -48,7 +51,7 @@ void main() {
     float lwide = Luma(wide);
     vec3 smoothed = (lwide < lo || lwide > hi) ? narrow : wide;
     // Low contrast is no edge: flat water and soft shading are copied as they are.
-    fragColor = vec4(hi - lo < max(0.05, hi * 0.15) ? m : smoothed, 1.0);
+    fragColor = vec4(mix(hi - lo < max(0.05, hi * 0.15) ? m : smoothed, uShade.rgb, uShade.a), 1.0);
 }
 )";
 
@@ -56,9 +59,10 @@ void main() {
 const char* const kCopy = R"(#version 300 es
 precision highp float;
 uniform sampler2D uSource;
+uniform vec4 uShade;
 out vec4 fragColor;
 void main() {
-    fragColor = vec4(texelFetch(uSource, ivec2(gl_FragCoord.xy), 0).rgb, 1.0);
+    fragColor = vec4(mix(texelFetch(uSource, ivec2(gl_FragCoord.xy), 0).rgb, uShade.rgb, uShade.a), 1.0);
 }
 )";
 
@@ -77,6 +81,8 @@ GlFxaa::GlFxaa() : program_(kVertex, kFragment, "fxaa"), copy_(kVertex, kCopy, "
     sizeUniform_ = program_.Uniform("uSize");
     copySourceUniform_ = copy_.Uniform("uSource");
     copySizeUniform_ = copy_.Uniform("uSize");
+    shadeUniform_ = program_.Uniform("uShade");
+    copyShadeUniform_ = copy_.Uniform("uShade");
 }
 
 GlFxaa::~GlFxaa() {
@@ -85,7 +91,7 @@ GlFxaa::~GlFxaa() {
 }
 
 void GlFxaa::Draw(GLuint texture, std::span<const EdgeTiles::Rect> smooth,
-                  std::span<const EdgeTiles::Rect> copy) {
+                  std::span<const EdgeTiles::Rect> copy, const Color& shade) {
     if (!Valid() || (smooth.empty() && copy.empty())) {
         return;
     }
@@ -106,17 +112,19 @@ void GlFxaa::Draw(GLuint texture, std::span<const EdgeTiles::Rect> smooth,
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(corners_.size() * sizeof(glm::vec2)),
                  corners_.data(), GL_STREAM_DRAW);
     const auto smoothCorners = static_cast<GLsizei>(smooth.size() * 6);
-    auto pass = [&](const GlProgram& program, GLint source, GLint size, GLint first, GLsizei count) {
+    auto pass = [&](const GlProgram& program, GLint source, GLint size, GLint shadeAt, GLint first,
+                    GLsizei count) {
         if (count == 0) {
             return;
         }
         program.Use();
         glUniform1i(source, 0);
         glUniform2f(size, static_cast<float>(viewport[2]), static_cast<float>(viewport[3]));
+        glUniform4f(shadeAt, shade.r, shade.g, shade.b, std::clamp(shade.a, 0.0f, 1.0f));
         glDrawArrays(GL_TRIANGLES, first, count);
     };
-    pass(program_, sourceUniform_, sizeUniform_, 0, smoothCorners);
-    pass(copy_, copySourceUniform_, copySizeUniform_, smoothCorners,
+    pass(program_, sourceUniform_, sizeUniform_, shadeUniform_, 0, smoothCorners);
+    pass(copy_, copySourceUniform_, copySizeUniform_, copyShadeUniform_, smoothCorners,
          static_cast<GLsizei>(corners_.size()) - smoothCorners);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindVertexArray(0);

@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 #include <glm/glm.hpp>
 
+#include "engine/core/Color.h"
 #include "engine/render/EdgeTiles.h"
 #include "engine/render/GlProgram.h"
 
@@ -27,9 +28,11 @@ public:
 
     bool Valid() const { return program_.Valid() && copy_.Valid(); }
     /// Draws `texture` into the bound framebuffer, texel for pixel: smoothed in `smooth`, copied as it
-    /// is in `copy`; what lies outside both is not touched. The viewport must start at 0, 0 and be the
-    /// texture's size. Blending, depth and stencil tests must be off.
-    void Draw(GLuint texture, std::span<const EdgeTiles::Rect> smooth, std::span<const EdgeTiles::Rect> copy);
+    /// is in `copy`; what lies outside both is not touched. Every pixel drawn is then shaded towards
+    /// `shade`'s colour by its alpha (0: as it is). The viewport must start at 0, 0 and be the texture's
+    /// size. Blending, depth and stencil tests must be off.
+    void Draw(GLuint texture, std::span<const EdgeTiles::Rect> smooth, std::span<const EdgeTiles::Rect> copy,
+              const Color& shade = Color{0, 0, 0, 0});
 
 private:
     GlProgram program_;
@@ -38,6 +41,7 @@ private:
     GLuint vbo_ = 0;
     GLint sourceUniform_ = -1, sizeUniform_ = -1;
     GLint copySourceUniform_ = -1, copySizeUniform_ = -1;
+    GLint shadeUniform_ = -1, copyShadeUniform_ = -1;
     std::vector<glm::vec2> corners_;  ///< two triangles a rectangle, pixels
 };
 

@@ -174,7 +174,8 @@ void GlRenderer::Render(const Scene& scene) {
 
     const std::span<const GlSceneRenderer::Label> labels =
         camera ? scene_.Labels() : std::span<const GlSceneRenderer::Label>();
-    ui_.Prepare(scene, labels);
+    // The smoothing pass writes every pixel of a drawn view: a page's dimming goes into it.
+    ui_.Prepare(scene, labels, smoothing_ && ComposedByRuns());
     drawn_ = true;
     if (smoothing_) {
         // Smoothed and written with the UI straight into the window: no copy of the frame. The scene
@@ -217,8 +218,8 @@ void GlRenderer::Compose(GLuint framebuffer) {
     glBindFramebuffer(GL_FRAMEBUFFER, view);
     glViewport(0, 0, s.width, s.height);
     // The runs cover the view once a camera's view was drawn; without them the view is copied whole.
-    if (viewDrawn_ && (!scene_.EdgeRuns().empty() || !scene_.PlainRuns().empty())) {
-        fxaa_.Draw(s.colour, scene_.EdgeRuns(), scene_.PlainRuns());
+    if (ComposedByRuns()) {
+        fxaa_.Draw(s.colour, scene_.EdgeRuns(), scene_.PlainRuns(), ui_.Shade());
     } else {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, s.framebuffer);
         glBlitFramebuffer(0, 0, s.width, s.height, 0, 0, s.width, s.height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -231,6 +232,10 @@ void GlRenderer::Compose(GLuint framebuffer) {
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glViewport(0, 0, width_, height_);
     ui_.Submit();
+}
+
+bool GlRenderer::ComposedByRuns() const {
+    return viewDrawn_ && (!scene_.EdgeRuns().empty() || !scene_.PlainRuns().empty());
 }
 
 void GlRenderer::CopyView() {

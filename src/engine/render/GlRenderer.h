@@ -88,6 +88,8 @@ private:
     /// The smoothed 3D view, stretched to `Screen` size if scaled, and the UI's last layout, into
     /// `framebuffer` (`Screen` sized; 0 is the window). Leaves it bound.
     void Compose(GLuint framebuffer);
+    /// Whether `Compose` draws the view through `fxaa_`'s runs, which cover every pixel of it.
+    bool ComposedByRuns() const;
     /// The 3D view into the frame picture, resolved and stretched as needed (not smoothed).
     void CopyView();
 

@@ -118,8 +118,10 @@ void GlUiRenderer::Draw(const Scene& scene, std::span<const GlSceneRenderer::Lab
     Submit();
 }
 
-void GlUiRenderer::Prepare(const Scene& scene, std::span<const GlSceneRenderer::Label> labels) {
+void GlUiRenderer::Prepare(const Scene& scene, std::span<const GlSceneRenderer::Label> labels,
+                           bool foldShade) {
     vertices_.clear();
+    shade_ = Color{0, 0, 0, 0};
     segments_.clear();
     current_ = nullptr;
     UseFont(font_);
@@ -138,15 +140,36 @@ void GlUiRenderer::Prepare(const Scene& scene, std::span<const GlSceneRenderer::
         }
     }
     for (const GlSceneRenderer::Label& label : labels) {
-        if (!Covered(label.screen)) {
-            AddLabel(label);
-        }
+        AddLabel(label);
     }
+    labelVertices_ = vertices_.size();
+    foldShade_ = foldShade;
     for (Canvas* canvas : canvases_) {
         if (canvas->IsActiveAndEnabled()) {
             AddCanvas(*canvas);
         }
     }
+    foldShade_ = false;
+    if (shade_.a > 0.0f) {
+        // A label blended over the view and then shaded equals the shaded label blended over the shaded
+        // view: the glyph shader takes its colour from the vertex only.
+        for (size_t i = 0; i < labelVertices_; ++i) {
+            Color& v = vertices_[i].color;
+            v.r += (shade_.r - v.r) * shade_.a;
+            v.g += (shade_.g - v.g) * shade_.a;
+            v.b += (shade_.b - v.b) * shade_.a;
+        }
+    }
+}
+
+bool GlUiRenderer::CoversScreen(const Frame& frame) {
+    if (std::abs(frame.right.y) > 1e-3f || std::abs(frame.up.x) > 1e-3f) {
+        return false;
+    }
+    const glm::vec2 far = frame.origin + frame.right + frame.up;
+    const glm::vec2 lo = glm::min(frame.origin, far), hi = glm::max(frame.origin, far);
+    return lo.x <= 0.0f && lo.y <= 0.0f && hi.x >= static_cast<float>(Screen::Width()) &&
+           hi.y >= static_cast<float>(Screen::Height());
 }
 
 void GlUiRenderer::Submit() {
@@ -247,15 +270,15 @@ void GlUiRenderer::AddCovers(Canvas& canvas) {
     }
 }
 
-bool GlUiRenderer::Covered(glm::vec2 point) const {
+bool GlUiRenderer::Covered(glm::vec2 min, glm::vec2 max) const {
     for (const Frame& f : covers_) {
-        const glm::vec2 d = point - f.origin;
-        const float rr = glm::dot(f.right, f.right), uu = glm::dot(f.up, f.up);
-        if (rr < 1e-6f || uu < 1e-6f) {
+        const glm::vec2 far = f.origin + f.right + f.up;
+        const glm::vec2 lo = glm::min(glm::min(f.origin, far), glm::min(f.origin + f.right, f.origin + f.up));
+        const glm::vec2 hi = glm::max(glm::max(f.origin, far), glm::max(f.origin + f.right, f.origin + f.up));
+        if (hi.x - lo.x < 1e-3f || hi.y - lo.y < 1e-3f) {
             continue;
         }
-        const float u = glm::dot(d, f.right) / rr, v = glm::dot(d, f.up) / uu;
-        if (u >= 0.0f && u <= 1.0f && v >= 0.0f && v <= 1.0f) {
+        if (max.x > lo.x && min.x < hi.x && max.y > lo.y && min.y < hi.y) {
             return true;
         }
     }
@@ -323,6 +346,19 @@ void GlUiRenderer::AddLabel(const GlSceneRenderer::Label& label) {
     const float top = label.screen.y + label.pixelHeight * static_cast<float>(lineCount) * 0.5f;
     const float edge = std::max(1.0f, label.pixelHeight * 0.06f);
     GlFont::Quad q;
+    // A label cut by a backing's edge reads as a wrong number ("24" as "2"): one that reaches under a
+    // backing is not drawn at all.
+    float widest = 0.0f;
+    for (size_t line = 0; line < lineCount; ++line) {
+        float width = 0.0f;
+        EachOfLine(*label.runs, line, [&](char ch, const Color&) { width += font_.Glyph(ch, q) * scale; });
+        widest = std::max(widest, width);
+    }
+    const glm::vec2 half(widest * 0.5f + edge,
+                         label.pixelHeight * static_cast<float>(lineCount) * 0.5f + edge);
+    if (Covered(label.screen - half, label.screen + half)) {
+        return;
+    }
     for (size_t line = 0; line < lineCount; ++line) {
         float width = 0.0f;
         EachOfLine(*label.runs, line, [&](char ch, const Color&) { width += font_.Glyph(ch, q) * scale; });
@@ -430,6 +466,11 @@ void GlUiRenderer::AddImage(Image& image, const Frame& frame) {
         }
         return;
     } else {
+        // Nothing of the UI drawn yet: a covering image may be laid as the view is copied instead.
+        if (foldShade_ && shade_.a <= 0.0f && vertices_.size() == labelVertices_ && CoversScreen(frame)) {
+            shade_ = color;
+            return;
+        }
         AddBox(frame, {0, 0}, {1, 1}, color);
         return;
     }

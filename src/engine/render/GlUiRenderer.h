@@ -33,9 +33,10 @@ class Component;
 /// font (baked large, for titles) when their font is "display". Playing particle effects on a canvas are
 /// drawn as discs (chips when their colours spread), 100 canvas units a metre, in hierarchy order with
 /// the graphics: an effect listed before a panel is drawn behind it. Labels from the 3D view are written
-/// under every canvas, each with a dark edge so it reads on water and sand alike; a label whose centre
-/// lies under a UI backing of alpha 0.5 or more is not drawn at all, so world text never shows through
-/// the UI. Needs a current GL context for its whole life. A steady frame allocates nothing.
+/// under every canvas, each with a dark edge so it reads on water and sand alike; a label any part of
+/// which lies under a UI backing of alpha 0.5 or more is not drawn at all, so world text never shows
+/// through the UI nor is cut by its edge. Needs a current GL context for its whole life. A steady frame
+/// allocates nothing.
 class GlUiRenderer {
 public:
     /// The pixel height the display font is baked at: a 96-unit title on a tall phone stays sharp.
@@ -49,8 +50,15 @@ public:
     /// Draws into the bound framebuffer, which is `Screen` sized: `Prepare`, then `Submit`.
     /// `labels` are written first, under every canvas, centred on their points.
     void Draw(const Scene& scene, std::span<const GlSceneRenderer::Label> labels);
-    /// Lays out what `scene` shows now, without drawing.
-    void Prepare(const Scene& scene, std::span<const GlSceneRenderer::Label> labels);
+    /// Lays out what `scene` shows now, without drawing. With `foldShade`, a flat image that covers
+    /// the whole screen and comes first in the lowest canvas (a page's dimming) is not drawn but left
+    /// in `Shade()` for the caller to lay over the 3D view while copying it, and the labels under it
+    /// are coloured as the shade would have left them: the same picture without a blended pass over
+    /// every pixel. The caller must then lay the shade over every pixel of the view.
+    void Prepare(const Scene& scene, std::span<const GlSceneRenderer::Label> labels, bool foldShade = false);
+    /// The shade the last `Prepare` folded: each pixel of the view becomes mix(pixel, rgb, a); alpha 0
+    /// when none was folded.
+    const Color& Shade() const { return shade_; }
     /// Draws what the last `Prepare` laid out into the bound framebuffer; may be called again to draw
     /// the same picture elsewhere.
     void Submit();
@@ -81,7 +89,8 @@ private:
     void AddCanvas(Canvas& canvas);
     /// Notes the rectangles of a canvas's opaque backings, which hide the world labels under them.
     void AddCovers(Canvas& canvas);
-    bool Covered(glm::vec2 point) const;
+    /// Whether the box from `min` to `max` (screen pixels) reaches under one of those backings.
+    bool Covered(glm::vec2 min, glm::vec2 max) const;
     /// Glyphs from here on come from `font`.
     void UseFont(const GlFont& font);
     /// The vertices from here on are drawn with `font`'s texture (null: untextured).
@@ -90,6 +99,8 @@ private:
     void AddRoundBox(const Frame& frame, float radius, float inset, glm::vec2 lift, const Color& color);
     void AddLabel(const GlSceneRenderer::Label& label);
     void AddImage(Image& image, const Frame& frame);
+    /// Whether `frame` is upright and covers the whole screen.
+    static bool CoversScreen(const Frame& frame);
     void AddText(Text& text, const Frame& frame, float pixelsPerUnit);
     /// A triangle in the frame's 0..1 coordinates, untextured.
     void AddTriangle(const Frame& frame, glm::vec2 a, glm::vec2 b, glm::vec2 c, const Color& color);
@@ -117,6 +128,9 @@ private:
     std::vector<Graphic*> graphics_;
     std::vector<Component*> components_;
     int drawCalls_ = 0;
+    Color shade_{0, 0, 0, 0};
+    bool foldShade_ = false;    ///< a covering image may still become `shade_`
+    size_t labelVertices_ = 0;  ///< the labels' vertices, first in `vertices_`
 };
 
 }  // namespace th

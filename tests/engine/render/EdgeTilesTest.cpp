@@ -71,7 +71,7 @@ TEST(EdgeTilesTest, MarkedRunsHoldEveryMarkedPixelAndWithTheRestCoverThePictureO
     }
 }
 
-TEST(EdgeTilesTest, NeighbouringTilesOfARowMakeOneRunAndResetClearsThem) {
+TEST(EdgeTilesTest, NeighbouringTilesMakeOneRectangleAndResetClearsThem) {
     EdgeTiles tiles;
     tiles.Reset(100, 40);
     tiles.Mark({0, 0}, {40, 5});   // tiles 0..2 of the bottom row
@@ -82,13 +82,23 @@ TEST(EdgeTilesTest, NeighbouringTilesOfARowMakeOneRunAndResetClearsThem) {
     EXPECT_EQ(runs[0].w, 48);
     EXPECT_EQ(runs[1].x, 96);
     EXPECT_EQ(runs[1].w, 4);
+    // The same columns marked in the row above grow the run; other columns begin a rectangle of their
+    // own, and the plain rest is one rectangle where its rows hold the same columns.
+    tiles.Mark({0, 16}, {40, 20});
+    tiles.Mark({70, 16}, {75, 20});
+    const std::span<const EdgeTiles::Rect> grown = tiles.Runs(true);
+    ASSERT_EQ(grown.size(), 3u);
+    EXPECT_EQ(grown[0].h, 32);
+    EXPECT_EQ(grown[2].x, 64);
+    EXPECT_EQ(grown[2].h, 16);
     tiles.MarkAll();
     EXPECT_EQ(tiles.Runs(false).size(), 0u);
-    EXPECT_EQ(tiles.Runs(true).size(), 3u);  // one a row
+    ASSERT_EQ(tiles.Runs(true).size(), 1u);
+    EXPECT_EQ(tiles.Runs(true)[0].h, 40);
     tiles.Reset(100, 40);
     EXPECT_FALSE(tiles.Any());
     EXPECT_EQ(tiles.Runs(true).size(), 0u);
-    EXPECT_EQ(tiles.Runs(false).size(), 3u);
+    EXPECT_EQ(tiles.Runs(false).size(), 1u);
 }
 
 }  // namespace
