@@ -90,6 +90,9 @@ GlSceneRenderer::GlSceneRenderer() {
     patterns_[kShadow] = SceneShader::kShadow;
     patterns_[kRipple] = SceneShader::kRipple;
     patterns_[kArrow] = SceneShader::kArrow;
+    // Room for every type of component a game is likely to have, so a new one seen mid-play does not
+    // allocate in that frame.
+    knownTypes_.reserve(64);
     glGenBuffers(1, &instanceBuffer_);
     glGenBuffers(1, &frameBuffer_);
     glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer_);
