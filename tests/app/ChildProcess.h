@@ -28,9 +28,12 @@ struct ChildRun {
 /// Where a child starts and what bounds it. The bounds turn a runaway (a hang, a memory blow-up) into a
 /// failed test instead of a stalled or swapping machine.
 struct ChildSetup {
-    std::filesystem::path workDir;            ///< empty: the test's own
-    bool deleteWorkDir = false;               ///< the child removes `workDir` (empty) before it starts
-    unsigned hangGuardSeconds = 60;           ///< SIGALRM after this many seconds
+    std::filesystem::path workDir;   ///< empty: the test's own
+    bool deleteWorkDir = false;      ///< the child removes `workDir` (empty) before it starts
+    unsigned hangGuardSeconds = 60;  ///< SIGALRM after this many seconds of wall time
+    /// RLIMIT_CPU: SIGXCPU after this many seconds of processor time; 0: none. Bounds work whatever the
+    /// machine's load, where the wall-time guard can only be generous.
+    unsigned cpuLimitSeconds = 0;
     rlim_t dataLimitBytes = rlim_t{1} << 30;  ///< RLIMIT_DATA; 0 leaves it unlimited
     std::optional<uid_t> runAs;               ///< a root parent runs the child as this user (and group)
     rlim_t fileSizeLimitBytes = 0;  ///< RLIMIT_FSIZE, writes past it fail as on a full disk; 0: none
@@ -87,6 +90,10 @@ inline ChildRun RunChild(const std::string& program, const std::vector<std::stri
             signal(SIGXFSZ, SIG_IGN);
             const rlimit limit{setup.fileSizeLimitBytes, setup.fileSizeLimitBytes};
             setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (setup.cpuLimitSeconds != 0) {
+            const rlimit limit{setup.cpuLimitSeconds, setup.cpuLimitSeconds};
+            setrlimit(RLIMIT_CPU, &limit);
         }
         alarm(setup.hangGuardSeconds);
         execv(program.c_str(), argv.data());

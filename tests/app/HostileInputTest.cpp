@@ -56,17 +56,24 @@ std::string List(const std::string& item, int count) {
     return out;
 }
 
+/// Processor seconds far above what linear work on these inputs takes and far below what any input
+/// quadratic in its size takes (hours). Processor time, unlike wall time, barely moves with the machine's
+/// load. Without the sanitizer the largest input takes about 0.3 s; with it about 25 s, since it records
+/// a full stack for every allocation.
 #if defined(__SANITIZE_ADDRESS__)
-constexpr unsigned kLinearSeconds = 30;
-/// The sanitizer records a full stack for every allocation: a scene of 50,000 nodes takes about 23 s
-/// of it on a quiet machine (0.5 s without), so a loaded one needs room.
-constexpr unsigned kNodeBudgetSeconds = 120;
+constexpr unsigned kLinearSeconds = 90;
 #else
-/// Far above what linear work takes on a loaded machine (well under 1 s alone), far below what any
-/// input quadratic in its size takes (minutes).
 constexpr unsigned kLinearSeconds = 10;
-constexpr unsigned kNodeBudgetSeconds = kLinearSeconds;
 #endif
+
+/// A child bounded by `kLinearSeconds` of processor time; the wall-time guard, for a child that hangs
+/// without working, leaves room for a machine busy enough to give it a quarter of a core.
+ChildSetup Bounded() {
+    ChildSetup setup;
+    setup.cpuLimitSeconds = kLinearSeconds;
+    setup.hangGuardSeconds = 4 * kLinearSeconds;
+    return setup;
+}
 
 class HostileInputTest : public ::testing::Test {
 protected:
@@ -237,9 +244,7 @@ TEST_F(HostileInputTest, EveryBadFileIsRefusedWithItsMessage) {
     for (const Hostile& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = Put(c.file, c.text);
-        ChildSetup bounded;
-        bounded.hangGuardSeconds = kLinearSeconds;
-        const ChildRun r = Run({"validate", file, "--assets", Assets()}, bounded);
+        const ChildRun r = Run({"validate", file, "--assets", Assets()}, Bounded());
         ExpectBounded(r);
         EXPECT_EQ(r.code, 2);
         EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err.substr(0, 3000);
@@ -259,8 +264,7 @@ TEST_F(HostileInputTest, DesignerFilesAtTheEdgeOfTheBudgetsPlay) {
         Put("n" + std::to_string(i) + ".json", R"({"name": "N)" + std::to_string(i) + "\"" + next + "}");
     }
     const std::string nested = Put("nested.json", R"({"nodes": [{"template": "h/n0.json"}]})");
-    ChildSetup bounded;
-    bounded.hangGuardSeconds = kLinearSeconds;
+    const ChildSetup bounded = Bounded();
     ChildRun r = Run({"validate", nested, "--assets", Assets()}, bounded);
     ExpectBounded(r);
     EXPECT_EQ(r.code, 0) << r.err.substr(0, 2000);
@@ -274,7 +278,6 @@ TEST_F(HostileInputTest, DesignerFilesAtTheEdgeOfTheBudgetsPlay) {
     const std::string scene =
         Put("pools.json", R"({"nodes": [{"name": "P", "components": [{"type": "PoolMananger", "pools": [)" +
                               pools + "]}]}]}");
-    bounded.hangGuardSeconds = kNodeBudgetSeconds;
     r = Run({"scene", scene, "--frames", "2", "--assets", Assets()}, bounded);
     ExpectBounded(r);
     EXPECT_EQ(r.code, 0) << r.err.substr(0, 2000);
@@ -294,7 +297,7 @@ TEST_F(HostileInputTest, AChainOfTemplatesEachNamingTheNextTwiceCostsLinearWork)
     }
     Put("chain" + std::to_string(kLinks) + ".json", R"({"name": 3})");
     const ChildRun r =
-        Run({"validate", (dir / "assets" / "h" / "chain0.json").string(), "--assets", Assets()});
+        Run({"validate", (dir / "assets" / "h" / "chain0.json").string(), "--assets", Assets()}, Bounded());
     ExpectBounded(r);
     EXPECT_EQ(r.code, 2);
     EXPECT_NE(r.err.find("h/chain26.json: /name: expected a string"), std::string::npos)
