@@ -10,6 +10,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Schema.h"
 #include "engine/platform/Log.h"
+#include "engine/time/Time.h"
 
 namespace th {
 namespace {
@@ -37,9 +38,17 @@ const char* TypeName(AnimParameterType type) {
     return "?";
 }
 
+/// Normalized times are never negative. Below 2^52 the nearest whole number is found by a truncating
+/// conversion, which costs a crowd of animators far less than a library call; above it every double is
+/// whole.
+double NearestWhole(double t) {
+    constexpr double kAllWhole = 4503599627370496.0;  // 2^52
+    return t < kAllWhole ? static_cast<double>(static_cast<int64_t>(t + 0.5)) : t;
+}
+
 double Advance(const AnimState& state, double time, double step) {
     const double t = time + step * state.speed / state.length;
-    const double whole = std::round(t);
+    const double whole = NearestWhole(t);
     return std::abs(t - whole) < kTimeTolerance ? whole : t;
 }
 
@@ -106,7 +115,9 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
     }
     controller_ = std::move(c);
     params_.clear();
-    layers_.clear();
+    layerCount_ = 0;
+    firstLayer_ = LayerRun();
+    moreLayers_.clear();
     behaviours_.clear();
     pendingPlays_.clear();
     if (controller_) {
@@ -118,7 +129,8 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
         for (const AnimLayer& layer : controller_->Layers()) {
             LayerRun run;
             run.current = layer.defaultState;
-            layers_.push_back(run);
+            (layerCount_ == 0 ? firstLayer_ : moreLayers_.emplace_back()) = run;
+            ++layerCount_;
             auto& perState = behaviours_.emplace_back(layer.states.size());
             for (size_t s = 0; s < layer.states.size(); ++s) {
                 for (const AnimBehaviourEntry& entry : layer.states[s].behaviours) {
@@ -127,7 +139,7 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> c) {
             }
         }
         for (int l = 0; l < LayerCount(); ++l) {
-            CallHooks(l, layers_[l].current, Hook::Enter, 0.0);
+            CallHooks(l, Layer(l).current, Hook::Enter, 0.0);
         }
     }
     RefreshPose();
@@ -138,12 +150,17 @@ void Animator::Update() {
         return;
     }
     // Plays requested by behaviour hooks, in the order they were asked for.
-    std::vector<PendingPlay> pending;
-    pending.swap(pendingPlays_);
-    for (const PendingPlay& p : pending) {
-        PlayNow(p.layer, p.state, p.normalizedTime);
+    if (!pendingPlays_.empty()) {
+        std::vector<PendingPlay> pending;
+        pending.swap(pendingPlays_);
+        for (const PendingPlay& p : pending) {
+            PlayNow(p.layer, p.state, p.normalizedTime);
+        }
     }
-    const double step = GetScene().GetTime().DeltaTime() * speed;
+    if (!time_) {
+        time_ = &GetScene().GetTime();  // a node never changes scenes
+    }
+    const double step = time_->DeltaTime() * speed;
     if (step > 0.0) {
         for (int l = 0; l < LayerCount(); ++l) {
             UpdateLayer(l, step);
@@ -153,7 +170,7 @@ void Animator::Update() {
 }
 
 void Animator::UpdateLayer(int layer, double step) {
-    LayerRun& run = layers_[layer];
+    LayerRun& run = Layer(layer);
     const AnimLayer& def = controller_->Layers()[layer];
     // 1. Advance.
     run.prevTime = run.time;
@@ -177,7 +194,7 @@ void Animator::UpdateLayer(int layer, double step) {
 }
 
 void Animator::FinishBlend(int layer) {
-    LayerRun& run = layers_[layer];
+    LayerRun& run = Layer(layer);
     const int source = run.current;
     const double sourceTime = run.time;
     run.current = run.next;
@@ -188,24 +205,35 @@ void Animator::FinishBlend(int layer) {
 }
 
 void Animator::CheckTransitions(int layer) {
-    const LayerRun& run = layers_[layer];
+    LayerRun& run = Layer(layer);
+    if (run.quietCurrent == run.current && run.quietNext == run.next && run.quietParams == paramsVersion_) {
+        return;
+    }
     const AnimLayer& def = controller_->Layers()[layer];
     const AnimState& source = def.states[run.current];
     const int playing = run.next >= 0 ? run.next : run.current;
+    bool timed = false;
     for (const AnimTransition& t : def.anyStateTransitions) {
+        timed = timed || t.hasExitTime;
         if ((t.canTransitionToSelf || t.destination != playing) && Passes(t, source, run)) {
             StartTransition(layer, t);
             return;
         }
     }
-    if (run.next >= 0) {
-        return;
-    }
-    for (const AnimTransition& t : source.transitions) {
-        if (Passes(t, source, run)) {
-            StartTransition(layer, t);
-            return;
+    if (run.next < 0) {
+        for (const AnimTransition& t : source.transitions) {
+            timed = timed || t.hasExitTime;
+            if (Passes(t, source, run)) {
+                StartTransition(layer, t);
+                return;
+            }
         }
+    }
+    // Nothing fired, and only the parameters or the playing states could change that.
+    if (!timed) {
+        run.quietCurrent = run.current;
+        run.quietNext = run.next;
+        run.quietParams = paramsVersion_;
     }
 }
 
@@ -247,10 +275,10 @@ bool Animator::Passes(const AnimTransition& t, const AnimState& source, const La
 void Animator::StartTransition(int layer, const AnimTransition& t) {
     for (const AnimCondition& c : t.conditions) {
         if (controller_->Parameters()[c.parameter].type == AnimParameterType::Trigger) {
-            params_[c.parameter].b = false;
+            Write(params_[c.parameter].b, false);
         }
     }
-    LayerRun& run = layers_[layer];
+    LayerRun& run = Layer(layer);
     if (run.next >= 0) {
         FinishBlend(layer);
     }
@@ -314,7 +342,7 @@ void Animator::PlayByHash(int hash, std::string_view name, int layer, double nor
 }
 
 void Animator::PlayNow(int layer, int state, double normalizedTime) {
-    LayerRun& run = layers_[layer];
+    LayerRun& run = Layer(layer);
     const LayerRun old = run;
     run.current = state;
     run.time = run.prevTime = normalizedTime;
@@ -332,10 +360,12 @@ AnimatorStateInfo Animator::Info(int layer, int state, double time) const {
 }
 
 void Animator::CallHooks(int layer, int state, Hook hook, double time) {
-    const Behaviours& list = behaviours_[layer][state];
-    if (list.empty()) {
+    // The shared definition says whether the state has behaviours at all: most states have none, and
+    // their figures need not touch their own lists to find out.
+    if (controller_->Layers()[layer].states[state].behaviours.empty()) {
         return;
     }
+    const Behaviours& list = behaviours_[layer][state];
     const AnimatorStateInfo info = Info(layer, state, time);
     ++hookDepth_;
     for (const auto& b : list) {
@@ -354,22 +384,27 @@ void Animator::CallHooks(int layer, int state, Hook hook, double time) {
     --hookDepth_;
 }
 
-void Animator::RefreshPose() {
+const AnimPose& Animator::CurrentPose() const {
+    if (!poseStale_) {
+        return pose_;
+    }
+    poseStale_ = false;
     if (!controller_) {
         pose_ = {};
-        return;
+        return pose_;
     }
-    const LayerRun& run = layers_[0];
+    const LayerRun& run = firstLayer_;
     const AnimLayer& def = controller_->Layers()[0];
     pose_ = SamplePose(def.states[run.current], run.time);
     if (run.next >= 0) {
         const float w = static_cast<float>(std::clamp(run.blendElapsed / run.blendDuration, 0.0, 1.0));
         pose_ = AnimPose::Lerp(pose_, SamplePose(def.states[run.next], run.nextTime), w);
     }
+    return pose_;
 }
 
 int Animator::LayerCount() const {
-    return static_cast<int>(layers_.size());
+    return layerCount_;
 }
 
 bool Animator::CheckLayer(int layer) const {
@@ -389,18 +424,18 @@ AnimatorStateInfo Animator::GetCurrentStateInfo(int layer) const {
     if (!CheckLayer(layer)) {
         return {};
     }
-    return Info(layer, layers_[layer].current, layers_[layer].time);
+    return Info(layer, Layer(layer).current, Layer(layer).time);
 }
 
 AnimatorStateInfo Animator::GetNextStateInfo(int layer) const {
-    if (!CheckLayer(layer) || layers_[layer].next < 0) {
+    if (!CheckLayer(layer) || Layer(layer).next < 0) {
         return {};
     }
-    return Info(layer, layers_[layer].next, layers_[layer].nextTime);
+    return Info(layer, Layer(layer).next, Layer(layer).nextTime);
 }
 
 bool Animator::IsInTransition(int layer) const {
-    return CheckLayer(layer) && layers_[layer].next >= 0;
+    return CheckLayer(layer) && Layer(layer).next >= 0;
 }
 
 int Animator::FindParam(int hash, std::string_view name, AnimParameterType a, AnimParameterType b,
@@ -428,12 +463,12 @@ void Animator::Fail(const std::string& what) const {
 
 void Animator::SetBool(std::string_view name, bool value) {
     if (int i = FindParam(AnimHash(name), name, AnimParameterType::Bool, "bool"); i >= 0) {
-        params_[i].b = value;
+        Write(params_[i].b, value);
     }
 }
 void Animator::SetBool(int hash, bool value) {
     if (int i = FindParam(hash, {}, AnimParameterType::Bool, "bool"); i >= 0) {
-        params_[i].b = value;
+        Write(params_[i].b, value);
     }
 }
 bool Animator::GetBool(std::string_view name) const {
@@ -447,32 +482,32 @@ bool Animator::GetBool(int hash) const {
 }
 void Animator::SetTrigger(std::string_view name) {
     if (int i = FindParam(AnimHash(name), name, AnimParameterType::Trigger, "trigger"); i >= 0) {
-        params_[i].b = true;
+        Write(params_[i].b, true);
     }
 }
 void Animator::SetTrigger(int hash) {
     if (int i = FindParam(hash, {}, AnimParameterType::Trigger, "trigger"); i >= 0) {
-        params_[i].b = true;
+        Write(params_[i].b, true);
     }
 }
 void Animator::ResetTrigger(std::string_view name) {
     if (int i = FindParam(AnimHash(name), name, AnimParameterType::Trigger, "trigger"); i >= 0) {
-        params_[i].b = false;
+        Write(params_[i].b, false);
     }
 }
 void Animator::ResetTrigger(int hash) {
     if (int i = FindParam(hash, {}, AnimParameterType::Trigger, "trigger"); i >= 0) {
-        params_[i].b = false;
+        Write(params_[i].b, false);
     }
 }
 void Animator::SetFloat(std::string_view name, float value) {
     if (int i = FindParam(AnimHash(name), name, AnimParameterType::Float, "float"); i >= 0) {
-        params_[i].f = value;
+        Write(params_[i].f, value);
     }
 }
 void Animator::SetFloat(int hash, float value) {
     if (int i = FindParam(hash, {}, AnimParameterType::Float, "float"); i >= 0) {
-        params_[i].f = value;
+        Write(params_[i].f, value);
     }
 }
 float Animator::GetFloat(std::string_view name) const {
@@ -485,12 +520,12 @@ float Animator::GetFloat(int hash) const {
 }
 void Animator::SetInteger(std::string_view name, int32_t value) {
     if (int i = FindParam(AnimHash(name), name, AnimParameterType::Int, "int"); i >= 0) {
-        params_[i].i = value;
+        Write(params_[i].i, value);
     }
 }
 void Animator::SetInteger(int hash, int32_t value) {
     if (int i = FindParam(hash, {}, AnimParameterType::Int, "int"); i >= 0) {
-        params_[i].i = value;
+        Write(params_[i].i, value);
     }
 }
 int32_t Animator::GetInteger(std::string_view name) const {

@@ -15,6 +15,7 @@
 
 namespace th {
 
+class Time;
 template <class T>
 class Schema;
 
@@ -38,10 +39,6 @@ class Schema;
 /// of range do nothing but log an error, as does any call before the animator has a controller.
 class Animator : public Component {
 public:
-    /// Controller file, relative to the assets root (e.g. "anim/soldier.json") and inside it (see
-    /// `AssetPath`). Read once, in `Awake`; code that makes animators at run time calls `SetController`
-    /// instead.
-    std::string controller;
     /// Overall speed factor, multiplying every state's own; 0 (or less) freezes the animator. State
     /// behaviours may set it, e.g. to state length / wanted duration to fit a state into a fixed time.
     double speed = 1.0;
@@ -49,6 +46,11 @@ public:
     /// the body height in the pose, so the animator never moves the node; the flag is for the game and
     /// the renderer to read.
     bool applyRootMotion = false;
+
+    /// Controller file, relative to the assets root (e.g. "anim/soldier.json") and inside it (see
+    /// `AssetPath`). Read once, in `Awake`; code that makes animators at run time calls `SetController`
+    /// instead.
+    std::string controller;
 
     static void Describe(Schema<Animator>& s);
 
@@ -97,8 +99,9 @@ public:
     AnimatorStateInfo GetNextStateInfo(int layer = 0) const;
     bool IsInTransition(int layer = 0) const;
     /// The pose of layer 0 after the last update or `Play`, blended during a blend; the neutral pose
-    /// without a controller.
-    const AnimPose& CurrentPose() const { return pose_; }
+    /// without a controller. Sampled when first asked for after a change: most figures are drawn from
+    /// their own motion, and nobody pays for a pose that nobody reads.
+    const AnimPose& CurrentPose() const;
 
     void Awake() override;
     void Update() override;
@@ -109,11 +112,18 @@ private:
         float f = 0.0f;
         int32_t i = 0;
     };
+    // The fields a standing figure's update reads lead.
     struct LayerRun {
         int current = 0;
+        int next = -1;  ///< blend destination, or -1
+        // The last transition check found nothing to fire, none of the transitions it looked at waits
+        // for an exit time, and it ran with these states playing and these parameter values: until one
+        // of them changes, checking again finds nothing again. `quietCurrent` -1: no such check.
+        int quietCurrent = -1;
+        int quietNext = -1;
+        uint64_t quietParams = 0;
         double time = 0.0;
         double prevTime = 0.0;  ///< `time` before this update's advance, for exit-time crossings
-        int next = -1;          ///< blend destination, or -1
         double nextTime = 0.0;
         double nextPrevTime = 0.0;
         double blendElapsed = 0.0;  ///< seconds of animator time
@@ -143,17 +153,35 @@ private:
 
     AnimatorStateInfo Info(int layer, int state, double time) const;
     void CallHooks(int layer, int state, Hook hook, double time);
-    void RefreshPose();
+    /// Stores a parameter value, counting it as a change only when it differs.
+    template <class T>
+    void Write(T& slot, T value) {
+        if (slot != value) {
+            ++paramsVersion_;
+        }
+        slot = value;
+    }
+    void RefreshPose() { poseStale_ = true; }
+    LayerRun& Layer(int layer) { return layer == 0 ? firstLayer_ : moreLayers_[layer - 1]; }
+    const LayerRun& Layer(int layer) const { return layer == 0 ? firstLayer_ : moreLayers_[layer - 1]; }
     bool CheckLayer(int layer) const;
     void Fail(const std::string& what) const;
 
+    // What every update reads comes first, close together: a crowd updates thousands of animators a
+    // frame, and each should cost as few cache lines as it can.
     std::shared_ptr<const AnimatorController> controller_;
-    std::vector<ParamValue> params_;
-    std::vector<LayerRun> layers_;
-    std::vector<std::vector<Behaviours>> behaviours_;  ///< [layer][state]
+    const Time* time_ = nullptr;  ///< the scene's clock, taken at the first update
     std::vector<PendingPlay> pendingPlays_;
+    /// Counts changes of parameter values; a transition check seen quiet stays quiet while it holds.
+    uint64_t paramsVersion_ = 0;
     int hookDepth_ = 0;
-    AnimPose pose_;
+    mutable bool poseStale_ = false;
+    int layerCount_ = 0;
+    LayerRun firstLayer_;               ///< most controllers have one layer: kept in the animator itself
+    std::vector<LayerRun> moreLayers_;  ///< layers 1, 2, ...
+    mutable AnimPose pose_;
+    std::vector<ParamValue> params_;
+    std::vector<std::vector<Behaviours>> behaviours_;  ///< [layer][state]
 };
 
 }  // namespace th

@@ -90,6 +90,9 @@ GlSceneRenderer::GlSceneRenderer() {
     patterns_[kShadow] = SceneShader::kShadow;
     patterns_[kRipple] = SceneShader::kRipple;
     patterns_[kArrow] = SceneShader::kArrow;
+    // Room for every type of component a game is likely to have, so a new one seen mid-play does not
+    // allocate in that frame.
+    knownTypes_.reserve(64);
     glGenBuffers(1, &instanceBuffer_);
     glGenBuffers(1, &frameBuffer_);
     glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer_);
@@ -217,36 +220,34 @@ void GlSceneRenderer::Collect(const Scene& scene) {
     outlineWidth_ = 0.0f;
 
     meshRenderers_.clear();
-    scene.FindAll<MeshRenderer>(meshRenderers_, false);
+    skinnedRenderers_.clear();
+    effects_.clear();
+    highlights_.clear();
+    texts_.clear();
+    for (const Node* root : scene.Roots()) {
+        Gather(*root);
+    }
     for (const MeshRenderer* r : meshRenderers_) {
         if (r->IsActiveAndEnabled()) {
             AddRenderer(*r, r->mesh);
         }
     }
-    skinnedRenderers_.clear();
-    scene.FindAll<SkinnedMeshRenderer>(skinnedRenderers_, false);
     for (const SkinnedMeshRenderer* r : skinnedRenderers_) {
         if (r->IsActiveAndEnabled()) {
             AddRenderer(*r, r->mesh);
         }
     }
-    effects_.clear();
-    scene.FindAll<ParticleEffect>(effects_, false);
     for (const ParticleEffect* effect : effects_) {
         // An effect on a canvas is the UI's to draw.
         if (effect->IsActiveAndEnabled() && effect->IsPlaying() && !Canvas::Of(effect->GetNode())) {
             AddParticles(*effect);
         }
     }
-    highlights_.clear();
-    scene.FindAll<Highlight>(highlights_, false);
     for (const Highlight* highlight : highlights_) {
         if (highlight->IsActiveAndEnabled() && highlight->IsOn()) {
             AddHighlight(*highlight);
         }
     }
-    texts_.clear();
-    scene.FindAll<Text>(texts_, false);
     for (Text* text : texts_) {
         if (text->IsActiveAndEnabled() && !Canvas::Of(text->GetNode())) {
             AddWorldText(*text);
@@ -254,6 +255,69 @@ void GlSceneRenderer::Collect(const Scene& scene) {
     }
     std::sort(labels_.begin(), labels_.begin() + static_cast<ptrdiff_t>(labelCount_),
               [](const Label& a, const Label& b) { return a.depth > b.depth; });
+}
+
+void GlSceneRenderer::Gather(const Node& node) {
+    if (!node.ActiveInHierarchy()) {
+        return;
+    }
+    for (const auto& owned : node.Components()) {
+        Component* c = owned.get();
+        switch (RoleOf(*c)) {
+            case kMeshRole:
+                meshRenderers_.push_back(static_cast<MeshRenderer*>(c));
+                break;
+            case kSkinnedRole:
+                skinnedRenderers_.push_back(static_cast<SkinnedMeshRenderer*>(c));
+                break;
+            case kEffectRole:
+                effects_.push_back(static_cast<ParticleEffect*>(c));
+                break;
+            case kHighlightRole:
+                highlights_.push_back(static_cast<Highlight*>(c));
+                break;
+            case kTextRole:
+                texts_.push_back(static_cast<Text*>(c));
+                break;
+            default:
+                break;
+        }
+    }
+    for (const Transform* child : node.GetTransform().Children()) {
+        Gather(child->GetNode());
+    }
+}
+
+GlSceneRenderer::Role GlSceneRenderer::RoleOf(const Component& component) {
+    // A crowd is thousands of components of a handful of types: a cast per component and kind of
+    // component would cost the drawing thread more than the crowd's matrices. The same dynamic type
+    // always has the same role, so the casts run once per type (a type seen through two shared objects
+    // may be learnt twice, which is harmless).
+    const std::type_info* type = &typeid(component);
+    for (const KnownType& known : knownTypes_) {
+        if (known.type == type) {
+            return known.role;
+        }
+    }
+    const Component* c = &component;
+    const Role role = dynamic_cast<const MeshRenderer*>(c)          ? kMeshRole
+                      : dynamic_cast<const SkinnedMeshRenderer*>(c) ? kSkinnedRole
+                      : dynamic_cast<const ParticleEffect*>(c)      ? kEffectRole
+                      : dynamic_cast<const Highlight*>(c)           ? kHighlightRole
+                      : dynamic_cast<const Text*>(c)                ? kTextRole
+                      : dynamic_cast<const Animator*>(c)            ? kAnimatorRole
+                                                                    : kIgnored;
+    knownTypes_.push_back({type, role});
+    return role;
+}
+
+const Animator* GlSceneRenderer::AnimatorOf(const Renderer& renderer) {
+    for (const auto& owned : renderer.GetNode().Components()) {
+        if (RoleOf(*owned) == kAnimatorRole) {
+            return static_cast<const Animator*>(owned.get());
+        }
+    }
+    return nullptr;
 }
 
 int GlSceneRenderer::Kind(const Renderer& renderer, const std::string& name) {
@@ -279,15 +343,15 @@ int GlSceneRenderer::Kind(const Renderer& renderer, const std::string& name) {
     return name == "boss" ? kBoss : kSoldier;
 }
 
-GlInstance GlSceneRenderer::Instance(const Renderer& renderer, const std::string& name) const {
+GlInstance GlSceneRenderer::Instance(const Renderer& renderer, const std::string& name) {
     GlInstance instance;
     instance.model = renderer.GetTransform().LocalToWorld();
     instance.color = Vec(renderer.material.color);
     const Color& e = renderer.material.emission;
     instance.emission = {e.r, e.g, e.b, 0.0f};
     if (!MeshRenderer::IsBuiltinMesh(name)) {
-        const AnimPose pose = FigureMotion::Pose(renderer.GetComponent<Animator>(),
-                                                 glm::vec3(instance.model[3]), time_, renderer.drawnMotion);
+        const AnimPose pose = FigureMotion::Pose(AnimatorOf(renderer), glm::vec3(instance.model[3]), time_,
+                                                 renderer.drawnMotion);
         // Legs and arms swing forward (+Z) for positive angles: a turn about +X takes -Y towards -Z,
         // hence their sign; the torso pitches as given.
         auto turn = [](float degrees) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include <epoxy/gl.h>
@@ -27,6 +28,9 @@ class Highlight;
 class MeshRenderer;
 class SkinnedMeshRenderer;
 class ParticleEffect;
+class Node;
+class Component;
+class Animator;
 struct AnimPose;
 
 /// Draws the 3D part of a scene through one camera, instanced: every copy of one mesh in one draw
@@ -119,7 +123,28 @@ private:
         size_t first, count;
     };
 
+    /// What the renderer looks for in a component, by its dynamic type.
+    enum Role : uint8_t {
+        kIgnored,
+        kMeshRole,
+        kSkinnedRole,
+        kEffectRole,
+        kHighlightRole,
+        kTextRole,
+        kAnimatorRole
+    };
+    struct KnownType {
+        const std::type_info* type;
+        Role role;
+    };
+
     void Collect(const Scene& scene);
+    /// Sorts the components under `node` (active nodes only, depth first, in order) into the lists
+    /// `Collect` draws from: one walk of the scene instead of one per kind of component.
+    void Gather(const Node& node);
+    /// The role of `component`'s type, worked out once per type and then looked up.
+    Role RoleOf(const Component& component);
+    const Animator* AnimatorOf(const Renderer& renderer);
     void AddRenderer(const Renderer& renderer, const std::string& meshName);
     void AddHighlight(const Highlight& highlight);
     void AddParticles(const ParticleEffect& effect);
@@ -130,7 +155,7 @@ private:
     void AddShadow(const GlInstance& figure);
     /// What a renderer is drawn as.
     static int Kind(const Renderer& renderer, const std::string& meshName);
-    GlInstance Instance(const Renderer& renderer, const std::string& meshName) const;
+    GlInstance Instance(const Renderer& renderer, const std::string& meshName);
     void Push(int mesh, const GlInstance& instance);
     /// Marks where a `mesh` drawn with `model` may show on screen, grown by `marginPixels`.
     void MarkEdges(int mesh, const glm::mat4& model, float marginPixels);
@@ -169,6 +194,7 @@ private:
     std::vector<ParticleEffect*> effects_;
     std::vector<Highlight*> highlights_;
     std::vector<Text*> texts_;
+    std::vector<KnownType> knownTypes_;  ///< grows only when a new type of component appears
     std::vector<MeshRenderer*> highlightMeshes_;
     std::vector<SkinnedMeshRenderer*> highlightSkinned_;
 

@@ -60,6 +60,48 @@ TEST(AnimatorPlayTest, CancelsABlend) {
     EXPECT_EQ(rig.State(), "Hop");
 }
 
+// The pose is the same whether it was read after every update or only now, through a blend and a Play.
+TEST(AnimatorPlayTest, APoseReadLateIsThePoseOfTheLastUpdate) {
+    AnimatorRig everyFrame(kTwoLayers);
+    AnimatorRig late(kTwoLayers);
+    auto expectSame = [&](const char* when) {
+        const AnimPose a = everyFrame.animator->CurrentPose();
+        const AnimPose b = late.animator->CurrentPose();
+        EXPECT_EQ(a.torsoPitch, b.torsoPitch) << when;
+        EXPECT_EQ(a.leftArm, b.leftArm) << when;
+        EXPECT_EQ(a.rightArm, b.rightArm) << when;
+        EXPECT_EQ(a.leftLeg, b.leftLeg) << when;
+        EXPECT_EQ(a.rightLeg, b.rightLeg) << when;
+        EXPECT_EQ(a.bodyHeight, b.bodyHeight) << when;
+    };
+    auto run = [&](int frames) {
+        for (int f = 0; f < frames; ++f) {
+            everyFrame.scene.RunFrames(1);
+            (void)everyFrame.animator->CurrentPose();
+            late.scene.RunFrames(1);
+        }
+    };
+    run(40);
+    expectSame("idling");
+    for (AnimatorRig* rig : {&everyFrame, &late}) {
+        rig->animator->SetTrigger("Go");
+    }
+    run(10);
+    ASSERT_TRUE(late.animator->IsInTransition());
+    expectSame("blending");
+    run(40);
+    expectSame("running");
+    (void)everyFrame.animator->CurrentPose();
+    for (AnimatorRig* rig : {&everyFrame, &late}) {
+        rig->animator->Play("Hop", 0, 0.3);
+    }
+    expectSame("just played");
+    // Without a controller the pose is the neutral one, however stale the last one read was.
+    late.animator->SetController(nullptr);
+    EXPECT_EQ(late.animator->CurrentPose().leftLeg, 0.0f);
+    EXPECT_EQ(late.animator->CurrentPose().bodyHeight, 0.0f);
+}
+
 TEST(AnimatorPlayTest, PoseFollowsTheClipScaledToTheState) {
     AnimatorRig rig(kTwoLayers);
     const auto hop = AnimationClipRegistry::Find("hop");

@@ -114,6 +114,32 @@ INSTANTIATE_TEST_SUITE_P(
         TransitionCase{"AnyStateDoesNotRestartItsDestinationUnlessAllowed",
                        {{[](Animator& a) { a.SetInteger("Hits", 3); }, 1, "Fall", 0.0},
                         {Nothing, 30, "Fall", 30.0 / 60.0 / 0.8}}},
+        // A state that has checked its transitions and found nothing for a long while still hears every
+        // later change, and only a real one: a value set and set back is no change.
+        TransitionCase{"AQuietStateHearsEveryLaterChange",
+                       {{Nothing, 60, "Idle"},
+                        {[](Animator& a) {
+                             a.SetBool("Moving", true);
+                             a.SetBool("Moving", false);
+                         },
+                         30, "Idle"},
+                        {[](Animator& a) { a.SetInteger("Hits", 1); }, 30, "Idle"},
+                        {[](Animator& a) { a.SetInteger("Hits", 3); }, 1, "Fall", 0.0}}},
+        TransitionCase{"AQuietBlendlessRunHearsItsLastCondition",
+                       {{[](Animator& a) {
+                             a.SetBool("Moving", true);
+                             a.SetFloat("Speed", 1.0f);
+                         },
+                         1, "Run"},
+                        {[](Animator& a) { a.SetBool("Moving", false); }, 60, "Run"},
+                        {[](Animator& a) { a.SetFloat("Speed", 0.25f); }, 1, "Idle", 0.0}}},
+        TransitionCase{"AStateReturnedToHearsTheTriggerAgain",
+                       {{[](Animator& a) { a.SetTrigger("Attack"); }, 1, "Punch"},
+                        {Nothing, 30, "Idle"},
+                        {Nothing, 60, "Idle"},
+                        {[](Animator& a) { a.SetTrigger("Attack"); }, 1, "Punch", 0.0},
+                        {[](Animator& a) { a.Play("Idle"); }, 60, "Idle"},
+                        {[](Animator& a) { a.SetBool("Crouching", true); }, 1, "Crouch"}}},
         TransitionCase{"ByHashAsByName",
                        {{[](Animator& a) {
                              static const int kMoving = Animator::StringToHash("Moving");
