@@ -175,7 +175,7 @@ void GlRenderer::Render(const Scene& scene) {
     const std::span<const GlSceneRenderer::Label> labels =
         camera ? scene_.Labels() : std::span<const GlSceneRenderer::Label>();
     // The smoothing pass writes every pixel of a drawn view: a page's dimming goes into it.
-    ui_.Prepare(scene, labels, smoothing_ && ComposedByRuns());
+    ui_.Prepare(scene, labels, smoothing_ && ComposedByRuns(), camera ? scene_.Canvases() : nullptr);
     drawn_ = true;
     if (smoothing_) {
         // Smoothed and written with the UI straight into the window: no copy of the frame. The scene

@@ -116,6 +116,7 @@ void GlSceneRenderer::Draw(const Scene& scene, const Camera& camera) {
     }
     labelCount_ = 0;
     edgeRuns_ = plainRuns_ = {};
+    canvasesFound_ = false;
     for (const auto& program : programs_) {
         if (!program->Valid()) {
             return;
@@ -224,9 +225,11 @@ void GlSceneRenderer::Collect(const Scene& scene) {
     effects_.clear();
     highlights_.clear();
     texts_.clear();
+    canvases_.clear();
     for (const Node* root : scene.Roots()) {
         Gather(*root);
     }
+    canvasesFound_ = true;
     for (const MeshRenderer* r : meshRenderers_) {
         if (r->IsActiveAndEnabled()) {
             AddRenderer(*r, r->mesh);
@@ -279,6 +282,9 @@ void GlSceneRenderer::Gather(const Node& node) {
             case kTextRole:
                 texts_.push_back(static_cast<Text*>(c));
                 break;
+            case kCanvasRole:
+                canvases_.push_back(static_cast<Canvas*>(c));
+                break;
             default:
                 break;
         }
@@ -305,6 +311,7 @@ GlSceneRenderer::Role GlSceneRenderer::RoleOf(const Component& component) {
                       : dynamic_cast<const ParticleEffect*>(c)      ? kEffectRole
                       : dynamic_cast<const Highlight*>(c)           ? kHighlightRole
                       : dynamic_cast<const Text*>(c)                ? kTextRole
+                      : dynamic_cast<const Canvas*>(c)              ? kCanvasRole
                       : dynamic_cast<const Animator*>(c)            ? kAnimatorRole
                                                                     : kIgnored;
     knownTypes_.push_back({type, role});

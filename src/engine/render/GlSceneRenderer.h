@@ -24,6 +24,7 @@ class Scene;
 class Camera;
 class Renderer;
 class Text;
+class Canvas;
 class Highlight;
 class MeshRenderer;
 class SkinnedMeshRenderer;
@@ -90,6 +91,10 @@ public:
     /// The rest of the viewport: where the last `Draw` drew no solid shape.
     std::span<const EdgeTiles::Rect> PlainRuns() const { return plainRuns_; }
     const Stats& LastStats() const { return stats_; }
+    /// The canvases on the scene's active nodes, in the order of a depth-first walk, as the last
+    /// `Draw` found them while looking for what to draw; null when it did not look (no usable shader).
+    /// Valid until the scene next changes: read it in the same frame.
+    const std::vector<Canvas*>* Canvases() const { return canvasesFound_ ? &canvases_ : nullptr; }
 
 private:
     /// What is drawn: a mesh with one pattern's program. Ripple and arrow planes share the plane mesh.
@@ -131,6 +136,7 @@ private:
         kEffectRole,
         kHighlightRole,
         kTextRole,
+        kCanvasRole,
         kAnimatorRole
     };
     struct KnownType {
@@ -194,6 +200,8 @@ private:
     std::vector<ParticleEffect*> effects_;
     std::vector<Highlight*> highlights_;
     std::vector<Text*> texts_;
+    std::vector<Canvas*> canvases_;
+    bool canvasesFound_ = false;
     std::vector<KnownType> knownTypes_;  ///< grows only when a new type of component appears
     std::vector<MeshRenderer*> highlightMeshes_;
     std::vector<SkinnedMeshRenderer*> highlightSkinned_;

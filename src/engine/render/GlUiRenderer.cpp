@@ -118,15 +118,19 @@ void GlUiRenderer::Draw(const Scene& scene, std::span<const GlSceneRenderer::Lab
     Submit();
 }
 
-void GlUiRenderer::Prepare(const Scene& scene, std::span<const GlSceneRenderer::Label> labels,
-                           bool foldShade) {
+void GlUiRenderer::Prepare(const Scene& scene, std::span<const GlSceneRenderer::Label> labels, bool foldShade,
+                           const std::vector<Canvas*>* canvases) {
     vertices_.clear();
     shade_ = Color{0, 0, 0, 0};
     segments_.clear();
     current_ = nullptr;
     UseFont(font_);
     canvases_.clear();
-    scene.FindAll<Canvas>(canvases_, false);
+    if (canvases) {
+        canvases_.assign(canvases->begin(), canvases->end());
+    } else {
+        scene.FindAll<Canvas>(canvases_, false);
+    }
     // Insertion sort: stable, in place, and the canvases are few.
     for (size_t i = 1; i < canvases_.size(); ++i) {
         for (size_t j = i; j > 0 && canvases_[j - 1]->sortingOrder > canvases_[j]->sortingOrder; --j) {

@@ -54,8 +54,11 @@ public:
     /// the whole screen and comes first in the lowest canvas (a page's dimming) is not drawn but left
     /// in `Shade()` for the caller to lay over the 3D view while copying it, and the labels under it
     /// are coloured as the shade would have left them: the same picture without a blended pass over
-    /// every pixel. The caller must then lay the shade over every pixel of the view.
-    void Prepare(const Scene& scene, std::span<const GlSceneRenderer::Label> labels, bool foldShade = false);
+    /// every pixel. The caller must then lay the shade over every pixel of the view. `canvases`, when
+    /// given, are the scene's canvases as a walk of its active nodes finds them this frame (the scene
+    /// renderer's `Canvases()`), which spares a walk of the whole scene; null walks it.
+    void Prepare(const Scene& scene, std::span<const GlSceneRenderer::Label> labels, bool foldShade = false,
+                 const std::vector<Canvas*>* canvases = nullptr);
     /// The shade the last `Prepare` folded: each pixel of the view becomes mix(pixel, rgb, a); alpha 0
     /// when none was folded.
     const Color& Shade() const { return shade_; }
