@@ -101,6 +101,22 @@ protected:
         n->AddComponent<MeshRenderer>()->mesh = mesh;
         return n;
     }
+    /// A red world label "7/10" at `at`.
+    Text* AddLoadLabel(glm::vec3 at) {
+        Node* world = scene_.CreateNode("Load");
+        world->GetTransform().SetPosition(at);
+        Text* load = world->AddComponent<Text>();
+        load->text = "7/10";
+        load->color = Color{1, 0, 0, 1};
+        return load;
+    }
+    /// A screen-filling canvas to hang UI under.
+    Node* AddCanvas() {
+        Node* canvasNode = scene_.CreateNode("Canvas");
+        canvasNode->AddComponent<RectTransform>();
+        canvasNode->AddComponent<Canvas>();
+        return canvasNode;
+    }
     /// The RGBA of the last frame at a pixel, x from the left, y from the top.
     glm::ivec4 Pixel(const std::vector<unsigned char>& rgba, int x, int y) const {
         const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(renderer_->Width()) + x) * 4;
@@ -153,17 +169,11 @@ TEST_F(GlRendererTest, FiguresWhollyOutsideTheViewAreNotDrawn) {
 }
 
 TEST_F(GlRendererTest, TextsOutsideACanvasBecomeLabelsAtTheirNodesAndInTheirColour) {
-    Node* world = scene_.CreateNode("Load");
-    world->GetTransform().SetPosition({1, 1, 0});
-    Text* load = world->AddComponent<Text>();
-    load->text = "7/10";
-    load->color = Color{1, 0, 0, 1};
+    Text* load = AddLoadLabel({1, 1, 0});
     Node* behind = scene_.CreateNode("Behind");
     behind->GetTransform().SetPosition({0, 6, -12});
     behind->AddComponent<Text>()->text = "unseen";
-    Node* canvasNode = scene_.CreateNode("Canvas");
-    canvasNode->AddComponent<RectTransform>();
-    canvasNode->AddComponent<Canvas>();
+    Node* canvasNode = AddCanvas();
     Node* hud = scene_.CreateNode("Hud", canvasNode);
     hud->AddComponent<RectTransform>();
     hud->AddComponent<Text>()->text = "HUD";
@@ -332,15 +342,9 @@ TEST_F(GlRendererTest, EveryFigureCastsASoftShadowAtItsFeetUnlessItCastsNone) {
 TEST_F(GlRendererTest, AWorldLabelReachingUnderAnOpaqueBackingIsNotDrawn) {
     // Under the whole of a backing, or cut by the lower edge of a strip over its top, the label is not
     // drawn unless the backing is less than half opaque; a strip ending just above it leaves it whole.
-    Node* world = scene_.CreateNode("Load");
-    world->GetTransform().SetPosition({0, 1, 0});
-    Text* load = world->AddComponent<Text>();
-    load->text = "7/10";
+    Text* load = AddLoadLabel({0, 1, 0});
     load->fontSize = 60;
-    load->color = Color{1, 0, 0, 1};
-    Node* canvasNode = scene_.CreateNode("Canvas");
-    canvasNode->AddComponent<RectTransform>();
-    canvasNode->AddComponent<Canvas>();
+    Node* canvasNode = AddCanvas();
     Node* panel = scene_.CreateNode("Panel", canvasNode);
     auto* rect = panel->AddComponent<RectTransform>();
     rect->anchorMax = {1, 1};
@@ -393,15 +397,9 @@ TEST_F(GlRendererTest, APageShadeDimsTheViewAndItsLabelsAsIfBlendedOverThem) {
     Node* box = AddShape("cube", {0, 0, 0}, {1.4f, 1, 1.2f});
     box->GetTransform().SetRotation(glm::quat(glm::radians(glm::vec3(0, 27, 0))));
     box->GetComponent<MeshRenderer>()->material.color = Color{1, 0.9f, 0.6f, 1};
-    Node* world = scene_.CreateNode("Load");
-    world->GetTransform().SetPosition({0, 1.5f, 0});
-    Text* load = world->AddComponent<Text>();
-    load->text = "7/10";
+    Text* load = AddLoadLabel({0, 1.5f, 0});
     load->fontSize = 60;
-    load->color = Color{1, 0, 0, 1};
-    Node* canvasNode = scene_.CreateNode("Canvas");
-    canvasNode->AddComponent<RectTransform>();
-    canvasNode->AddComponent<Canvas>();
+    Node* canvasNode = AddCanvas();
     Node* badge = scene_.CreateNode("Badge", canvasNode);
     auto* badgeRect = badge->AddComponent<RectTransform>();
     badgeRect->anchorMin = {0.0f, 0.0f};
