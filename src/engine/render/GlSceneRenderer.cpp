@@ -90,9 +90,6 @@ GlSceneRenderer::GlSceneRenderer() {
     patterns_[kShadow] = SceneShader::kShadow;
     patterns_[kRipple] = SceneShader::kRipple;
     patterns_[kArrow] = SceneShader::kArrow;
-    // Room for every type of component a game is likely to have, so a new one seen mid-play does not
-    // allocate in that frame.
-    knownTypes_.reserve(64);
     glGenBuffers(1, &instanceBuffer_);
     glGenBuffers(1, &frameBuffer_);
     glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer_);
@@ -296,26 +293,36 @@ void GlSceneRenderer::Gather(const Node& node) {
 
 GlSceneRenderer::Role GlSceneRenderer::RoleOf(const Component& component) {
     // A crowd is thousands of components of a handful of types: a cast per component and kind of
-    // component would cost the drawing thread more than the crowd's matrices. The same dynamic type
-    // always has the same role, so the casts run once per type (a type seen through two shared objects
-    // may be learnt twice, which is harmless).
+    // component would cost the drawing thread more than the crowd's matrices, and so would a search
+    // through every type seen. The same dynamic type always has the same role, so the casts run once
+    // per type (a type seen through two shared objects may be learnt twice, which is harmless).
     const std::type_info* type = &typeid(component);
-    for (const KnownType& known : knownTypes_) {
+    constexpr size_t mask = kKnownTypeSlots - 1;
+    size_t slot =
+        static_cast<size_t>((reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 56) & mask;
+    for (size_t probe = 0; probe < kKnownTypeSlots; ++probe, slot = (slot + 1) & mask) {
+        KnownType& known = knownTypes_[slot];
         if (known.type == type) {
             return known.role;
         }
+        if (!known.type) {
+            known = {type, Classify(component)};
+            return known.role;
+        }
     }
+    return Classify(component);
+}
+
+GlSceneRenderer::Role GlSceneRenderer::Classify(const Component& component) {
     const Component* c = &component;
-    const Role role = dynamic_cast<const MeshRenderer*>(c)          ? kMeshRole
-                      : dynamic_cast<const SkinnedMeshRenderer*>(c) ? kSkinnedRole
-                      : dynamic_cast<const ParticleEffect*>(c)      ? kEffectRole
-                      : dynamic_cast<const Highlight*>(c)           ? kHighlightRole
-                      : dynamic_cast<const Text*>(c)                ? kTextRole
-                      : dynamic_cast<const Canvas*>(c)              ? kCanvasRole
-                      : dynamic_cast<const Animator*>(c)            ? kAnimatorRole
-                                                                    : kIgnored;
-    knownTypes_.push_back({type, role});
-    return role;
+    return dynamic_cast<const MeshRenderer*>(c)          ? kMeshRole
+           : dynamic_cast<const SkinnedMeshRenderer*>(c) ? kSkinnedRole
+           : dynamic_cast<const ParticleEffect*>(c)      ? kEffectRole
+           : dynamic_cast<const Highlight*>(c)           ? kHighlightRole
+           : dynamic_cast<const Text*>(c)                ? kTextRole
+           : dynamic_cast<const Canvas*>(c)              ? kCanvasRole
+           : dynamic_cast<const Animator*>(c)            ? kAnimatorRole
+                                                         : kIgnored;
 }
 
 const Animator* GlSceneRenderer::AnimatorOf(const Renderer& renderer) {
