@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/FigureMesh.h"
 #include "engine/render/FigureMotion.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/render/Highlight.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
@@ -33,6 +34,8 @@ const glm::vec3 kLightDirection = glm::normalize(glm::vec3(0.35f, 1.0f, -0.45f))
 constexpr float kFigureHeight = 0.66f;
 /// Soldiers drawn shorter than this many pixels use the low-detail figure.
 constexpr float kNearFigurePixels = 40.0f;
+/// On a software rasteriser, opaque figures are flushed to its threads in runs of this many.
+constexpr size_t kFlushedFigures = 400;
 /// Daylight from the sky, on surfaces by how much they face up.
 const glm::vec3 kSkyLight(0.16f, 0.18f, 0.22f);
 
@@ -90,6 +93,7 @@ GlSceneRenderer::GlSceneRenderer() {
     patterns_[kShadow] = SceneShader::kShadow;
     patterns_[kRipple] = SceneShader::kRipple;
     patterns_[kArrow] = SceneShader::kArrow;
+    softwareRasteriser_ = GlRenderer::SoftwareRasteriser();
     glGenBuffers(1, &instanceBuffer_);
     glGenBuffers(1, &frameBuffer_);
     glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer_);
@@ -611,6 +615,7 @@ void GlSceneRenderer::Upload() {
 
 void GlSceneRenderer::DrawBatches(Pass pass, int mode) {
     int current = -1;
+    size_t unflushedFigures = 0;
     for (const Batch& batch : batches_) {
         if (batch.pass != pass) {
             continue;
@@ -630,8 +635,27 @@ void GlSceneRenderer::DrawBatches(Pass pass, int mode) {
             glDisable(GL_CULL_FACE);
         }
         const GlMesh& mesh = *meshes_[static_cast<size_t>(batch.mesh)];
-        mesh.DrawInstanced(instanceBuffer_, batch.first, batch.count);
-        ++stats_.drawCalls;
+        const bool figures = batch.mesh == kSoldier || batch.mesh == kSoldierFar || batch.mesh == kBoss;
+        if (figures && pass == kOpaque && softwareRasteriser_) {
+            // A software rasteriser colours pixels on its own threads only once work is flushed to them,
+            // while this thread shades and sets up every figure's triangles: flushed every few hundred
+            // figures, a big crowd's first figures are coloured while the next are still set up. A
+            // smaller crowd is not flushed early (each flush costs this thread a little).
+            for (size_t at = 0; at < batch.count;) {
+                const size_t run = std::min(batch.count - at, kFlushedFigures - unflushedFigures);
+                mesh.DrawInstanced(instanceBuffer_, batch.first + at, run);
+                ++stats_.drawCalls;
+                at += run;
+                unflushedFigures += run;
+                if (unflushedFigures == kFlushedFigures) {
+                    glFlush();
+                    unflushedFigures = 0;
+                }
+            }
+        } else {
+            mesh.DrawInstanced(instanceBuffer_, batch.first, batch.count);
+            ++stats_.drawCalls;
+        }
         stats_.instances += batch.count;
         stats_.triangles += mesh.TriangleCount() * batch.count;
     }

@@ -180,8 +180,9 @@ private:
     std::array<glm::vec3, kMeshKinds> boundsMin_{};  ///< a box that holds each kind, metres
     std::array<glm::vec3, kMeshKinds> boundsMax_{};
     GLuint instanceBuffer_ = 0;
-    size_t instanceCapacity_ = 0;  ///< instances the GL buffer holds
-    GLuint frameBuffer_ = 0;       ///< the uniform buffer of `SceneFrameBlock`
+    size_t instanceCapacity_ = 0;      ///< instances the GL buffer holds
+    GLuint frameBuffer_ = 0;           ///< the uniform buffer of `SceneFrameBlock`
+    bool softwareRasteriser_ = false;  ///< the context draws on the CPU
 
     std::array<std::vector<GlInstance>, kMeshKinds> opaque_;
     std::vector<GlInstance> shadows_;
