@@ -164,6 +164,9 @@ void GlSceneRenderer::Draw(const Scene& scene, const Camera& camera) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
+    // Meshes are wound counter-clockwise about their outward normals by the right-hand rule, and the
+    // world is left-handed (the view looks along +Z): on screen their outsides turn clockwise.
+    glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     DrawBatches(kOpaque, 0);
@@ -208,6 +211,7 @@ void GlSceneRenderer::Draw(const Scene& scene, const Camera& camera) {
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glUseProgram(0);
 }
 
