@@ -197,10 +197,11 @@ MeshData FigureMesh::Build(Style style) {
             const float sx = static_cast<float>(side);
             const glm::vec3 root(0.06f * sx, 0.66f, 0.0f);
             const glm::vec3 tip(0.12f * sx, 0.77f, 0.0f);
-            const glm::vec3 inside = root + glm::vec3(0, 0.02f, 0);
             const glm::vec3 ring[3] = {root + glm::vec3(0, -0.01f, 0.025f),
                                        root + glm::vec3(0.02f * sx, 0, -0.02f),
                                        root + glm::vec3(-0.025f * sx, 0, -0.015f)};
+            // The horn's centroid: every face of the pyramid then points away from it.
+            const glm::vec3 inside = (ring[0] + ring[1] + ring[2] + tip) * 0.25f;
             for (int i = 0; i < 3; ++i) {
                 b.Face(ring[i], ring[(i + 1) % 3], tip, inside);
             }
