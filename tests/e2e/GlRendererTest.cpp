@@ -339,6 +339,22 @@ TEST_F(GlRendererTest, EveryFigureCastsASoftShadowAtItsFeetUnlessItCastsNone) {
     EXPECT_EQ(withAway, withoutAway) << "the rest of the ground is untouched";
 }
 
+TEST_F(GlRendererTest, FiguresShowTheirOutsideNearAndFar) {
+    // Seen from behind and above, the top of a soldier's head is its helmet, in the team's colour: a
+    // figure drawn inside out would show the skin of the far side of its head there instead.
+    Node* soldier = AddSoldier({0, 0, 0});
+    soldier->GetComponent<SkinnedMeshRenderer>()->material.color = Color{0.1f, 0.2f, 1.0f, 1};
+    for (const float scale : {3.0f, 1.5f}) {  // some 60 and 30 pixels tall: the near and the far figure
+        soldier->GetTransform().SetLocalScale(glm::vec3(scale));
+        renderer_->Render(scene_);
+        const std::vector<unsigned char> rgba = renderer_->ReadPixels();
+        const glm::vec3 top = camera_->WorldToScreenPoint({0, 0.68f * scale, 0});
+        const glm::ivec4 p =
+            Pixel(rgba, static_cast<int>(top.x), renderer_->Height() - 1 - static_cast<int>(top.y));
+        EXPECT_GT(p.z, p.x + 40) << "scale " << scale << ": rgb " << p.x << " " << p.y << " " << p.z;
+    }
+}
+
 TEST_F(GlRendererTest, AWorldLabelReachingUnderAnOpaqueBackingIsNotDrawn) {
     // Under the whole of a backing, or cut by the lower edge of a strip over its top, the label is not
     // drawn unless the backing is less than half opaque; a strip ending just above it leaves it whole.

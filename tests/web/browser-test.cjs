@@ -80,6 +80,10 @@ async function main() {
         await context.addInitScript(() => {
             window.vibrations = [];
             navigator.vibrate = (pattern) => { window.vibrations.push(pattern); return true; };
+            // When each animation frame began (ms from navigation), for the first seconds.
+            window.frameTimes = [];
+            const record = (t) => { window.frameTimes.push(t); if (t < 10000) requestAnimationFrame(record); };
+            requestAnimationFrame(record);
         });
         const page = await context.newPage();
         page.on("console", (m) => m.type() === "error" && errors.push(m.text()));
@@ -104,6 +108,17 @@ async function main() {
         const startedMs = await page.evaluate(() => window.tidehop.startedMs());
         check("first frame drawn within 5 s", firstFrame <= 5000,
               `${Math.round(firstFrame)} ms from navigation (game started at ${Math.round(startedMs)} ms)`);
+        // The longest wait between animation frames from the one that drew the first picture over the
+        // next fifteen, before any touch: the first picture's own drawing, and whatever start-up work
+        // (the music's making) holds up a frame after it. A figure: on a shared machine a frame's time
+        // proves nothing.
+        await nextFrames(15);
+        const earlyGapMs = await page.evaluate((first) => {
+            const t = window.frameTimes;
+            const from = Math.max(0, t.findIndex((x) => x > first) - 1);
+            const gaps = t.slice(from + 1, from + 16).map((x, i) => x - t[from + i]);
+            return Math.max(...gaps);
+        }, firstFrame);
         const box = await canvasBox();
         const mid = {x: box.x + box.width / 2, y: box.y + box.height / 2};
         check("portrait view fills the phone's screen", box.width === 450 && box.height === 800,
@@ -279,7 +294,8 @@ async function main() {
         await old.close();
 
         console.log(`FIGURE first_frame_ms=${Math.round(firstFrame)} first_frame_again_ms=${Math.round(again)} ` +
-                    `fps_10=${fps[10].toFixed(1)} fps_300=${fps[300].toFixed(1)}`);
+                    `fps_10=${fps[10].toFixed(1)} fps_300=${fps[300].toFixed(1)} ` +
+                    `early_frame_gap_ms=${Math.round(earlyGapMs)}`);
     } catch (e) {
         check("the browser run", false, e.message);
     } finally {

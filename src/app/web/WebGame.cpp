@@ -1,6 +1,7 @@
 #include "app/web/WebGame.h"
 
 #include <SDL2/SDL.h>
+#include <SDL_mixer.h>
 #include <emscripten.h>
 
 #include <algorithm>
@@ -13,7 +14,9 @@
 #include "app/AppServices.h"
 #include "app/PlaytestDriver.h"
 #include "app/WindowSession.h"
+#include "app/web/WebThemeMaker.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioClipRegistry.h"
 #include "engine/audio/AudioServices.h"
 #include "engine/audio/HeldAudioBackend.h"
 #include "engine/audio/SdlMixerBackend.h"
@@ -42,6 +45,8 @@ namespace {
 // As in the desktop window: contacts for a full crowd pressed together come from Bullet's pools.
 constexpr int kPhysicsPool = 6144;
 constexpr float kAimDragPixels = 100.0f;
+// The music's making takes about this much of each frame until it is done (a little over a second).
+constexpr double kThemeStepSeconds = 0.004;
 
 const char* StateName(game::GameState::StatrList s) {
     switch (s) {
@@ -87,6 +92,7 @@ WebGame::~WebGame() {
         th::AudioServices::SetBackend(nullptr);
     }
     held_.reset();
+    themeHeld_.reset();
     audio_.reset();
     services_.reset();
     session_.reset();
@@ -110,9 +116,23 @@ bool WebGame::Start(glm::ivec2 size, const std::string& assets, const std::strin
     }
     // The browser lets sound play only after the player's first touch; the page resumes the audio
     // context then, and until then the mixer plays into a suspended context. Voices wait until the
-    // first frame is on screen: readying the music takes longer than drawing that frame.
+    // first frame is on screen; the music's also until it is made.
     audio_ = std::make_unique<th::SdlMixerBackend>();
-    held_ = std::make_unique<th::HeldAudioBackend>(*audio_);
+    th::AudioBackend* device = audio_.get();
+    // The music is made over the first frames at the device's own rate, so that neither its synthesis
+    // nor the mixer's conversion holds up a frame; the built-in clip would be made whole on first play.
+    int deviceRate = 0;
+    Uint16 deviceFormat = 0;
+    int deviceChannels = 0;
+    if (Mix_QuerySpec(&deviceRate, &deviceFormat, &deviceChannels) != 0 && deviceRate > 0) {
+        theme_ = std::make_unique<WebThemeMaker>(deviceRate);
+        th::AudioClipRegistry::Register(theme_->Clip());
+        themeHeld_ = std::make_unique<th::HeldAudioBackend>(
+            *audio_,
+            [clip = theme_->Clip().get()](const th::VoiceRequest& r) { return r.clip.get() == clip; });
+        device = themeHeld_.get();
+    }
+    held_ = std::make_unique<th::HeldAudioBackend>(*device);
     th::AudioServices::SetBackend(held_.get());
 
     library_ = std::make_unique<th::TemplateLibrary>(assets);
@@ -144,6 +164,9 @@ bool WebGame::Frame() {
     }
     if (frames_ == 1) {
         held_->Release();
+    }
+    if (frames_ >= 1 && themeHeld_ && themeHeld_->IsHeld() && theme_->Step(kThemeStepSeconds)) {
+        themeHeld_->Release();
     }
     session_->SyncScreenSize();
     const uint64_t now = SDL_GetPerformanceCounter();

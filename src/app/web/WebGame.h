@@ -21,6 +21,7 @@ namespace app {
 
 class AppServices;
 class WindowSession;
+class WebThemeMaker;
 
 /// The game in a browser page: the window session on the page's canvas, the platform services with
 /// progress in `dataDir` (the page copies its prefs file to the browser's persistent storage), sound, and the
@@ -68,7 +69,9 @@ private:
     std::unique_ptr<AppServices> services_;
     th::WebVibrationBridge vibration_;
     std::unique_ptr<th::SdlMixerBackend> audio_;
-    std::unique_ptr<th::HeldAudioBackend> held_;  // holds audio_'s voices until the first frame is shown
+    std::unique_ptr<WebThemeMaker> theme_;             // the music, made over the first frames
+    std::unique_ptr<th::HeldAudioBackend> themeHeld_;  // holds the music's voice until it is made
+    std::unique_ptr<th::HeldAudioBackend> held_;       // holds every voice until the first frame is shown
     std::unique_ptr<th::TemplateLibrary> library_;
     std::unique_ptr<th::Scene> scene_;
     uint64_t last_ = 0;

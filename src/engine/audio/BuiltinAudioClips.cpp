@@ -60,7 +60,7 @@ struct Echo {
 // A dotted eighth and twice that, panned apart: space around the bell without a reverb's tail.
 constexpr std::array<Echo, 3> kMelodyVoices{{{0.0, 1.0f, 0.15f}, {0.75, 0.35f, -0.45f}, {1.5, 0.14f, 0.45f}}};
 
-void AddPads(ToneSynth& synth) {
+void AddPads(std::vector<ToneSynth::Note>& notes) {
     for (size_t c = 0; c < kChords.size(); ++c) {
         for (size_t v = 0; v < kChords[c].pad.size(); ++v) {
             // Two voices a few cents apart on opposite sides: a slow, wide chorus.
@@ -76,13 +76,13 @@ void AddPads(ToneSynth& synth) {
                 n.partials = {1.0f, 0.3f, 0.1f, 0.04f};
                 n.vibratoRate = 0.17f + 0.03f * static_cast<float>(v);
                 n.vibratoDepth = 0.0012f;
-                synth.AddNote(n);
+                notes.push_back(n);
             }
         }
     }
 }
 
-void AddBass(ToneSynth& synth) {
+void AddBass(std::vector<ToneSynth::Note>& notes) {
     for (int bar = 0; bar < kBeats / 4; ++bar) {
         const Chord& chord = kChords[bar * 4 / kBeatsPerChord];
         // The root on the downbeat, the fifth on the "and" of three.
@@ -95,12 +95,12 @@ void AddBass(ToneSynth& synth) {
             n.amplitude = 0.16f;
             n.envelope = {0.03f, 0.9f, 0.45f, 0.35f};
             n.partials = {1.0f, 0.25f, 0.05f, 0.0f};
-            synth.AddNote(n);
+            notes.push_back(n);
         }
     }
 }
 
-void AddMelody(ToneSynth& synth) {
+void AddMelody(std::vector<ToneSynth::Note>& notes) {
     for (const MelodyNote& m : kMelody) {
         for (const Echo& echo : kMelodyVoices) {
             ToneSynth::Note n;
@@ -112,12 +112,12 @@ void AddMelody(ToneSynth& synth) {
             // A struck bell: quick rise, a fall to a soft ring, a long release.
             n.envelope = {0.006f, 0.35f, 0.2f, 0.6f};
             n.partials = {1.0f, 0.22f, 0.08f, 0.03f};
-            synth.AddNote(n);
+            notes.push_back(n);
         }
     }
 }
 
-void AddArpeggio(ToneSynth& synth) {
+void AddArpeggio(std::vector<ToneSynth::Note>& notes) {
     // Chord tones an octave up, on the off-beats, in the order low, third, second, top.
     constexpr std::array<int, 4> kOrder{0, 2, 1, 3};
     for (int beat = 0; beat < kBeats; ++beat) {
@@ -130,7 +130,7 @@ void AddArpeggio(ToneSynth& synth) {
         n.pan = beat % 2 == 0 ? -0.5f : 0.5f;
         n.envelope = {0.004f, 0.18f, 0.0f, 0.15f};
         n.partials = {1.0f, 0.1f, 0.3f, 0.0f};
-        synth.AddNote(n);
+        notes.push_back(n);
     }
 }
 
@@ -157,16 +157,28 @@ std::shared_ptr<const AudioClip> MakeClickClip() {
     return synth.ToClip("click");
 }
 
+ThemeScore MakeThemeScore() {
+    ThemeScore score;
+    score.sampleRate = kThemeRate;
+    score.seconds = kBeats * kBeat;
+    score.peak = kPeak;
+    AddPads(score.notes);
+    AddBass(score.notes);
+    AddMelody(score.notes);
+    AddArpeggio(score.notes);
+    return score;
+}
+
 std::shared_ptr<const AudioClip> MakeThemeClip() {
     // Most of start-up's cost when made: made only once something plays its samples.
     return std::make_shared<const AudioClip>("theme", kThemeRate, 2,
                                              ToneSynth::FramesFor(kThemeRate, kBeats * kBeat), [] {
-                                                 ToneSynth synth(kThemeRate, kBeats * kBeat, true);
-                                                 AddPads(synth);
-                                                 AddBass(synth);
-                                                 AddMelody(synth);
-                                                 AddArpeggio(synth);
-                                                 synth.Normalize(kPeak);
+                                                 const ThemeScore score = MakeThemeScore();
+                                                 ToneSynth synth(score.sampleRate, score.seconds, true);
+                                                 for (const ToneSynth::Note& note : score.notes) {
+                                                     synth.AddNote(note);
+                                                 }
+                                                 synth.Normalize(score.peak);
                                                  return synth.ToPcm();
                                              });
 }

@@ -5,7 +5,7 @@
 namespace th {
 
 VoiceId HeldAudioBackend::Start(const VoiceRequest& request) {
-    if (held_) {
+    if (held_ && (!holds_ || holds_(request))) {
         waiting_.push_back({nextId_, request});
         return nextId_++;
     }

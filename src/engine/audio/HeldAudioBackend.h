@@ -1,14 +1,17 @@
 #pragma once
 
+#include <functional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
 
 namespace th {
 
-/// A backend in front of another (the device) that holds every voice asked for until `Release`, then
-/// starts them there in the order they were asked for, and passes everything on from then on.
+/// A backend in front of another (the device) that holds every voice asked for (or those it was told
+/// to pick) until `Release`, then starts them there in the order they were asked for, and passes
+/// everything on from then on.
 ///
 /// Readying a clip for a device can take a long time (the music is synthesized and converted on its
 /// first play), and a browser plays nothing before the player's first touch anyway: holding lets the
@@ -18,6 +21,10 @@ namespace th {
 class HeldAudioBackend : public AudioBackend {
 public:
     explicit HeldAudioBackend(AudioBackend& device) : device_(device) {}
+    /// Holds only the voices for which `holds` is true (it must not be empty); the others start on the
+    /// device at once, held or not.
+    HeldAudioBackend(AudioBackend& device, std::function<bool(const VoiceRequest&)> holds)
+        : device_(device), holds_(std::move(holds)) {}
 
     VoiceId Start(const VoiceRequest& request) override;
     void Stop(VoiceId voice) override;
@@ -38,6 +45,7 @@ private:
     VoiceId Track(VoiceId deviceVoice);
 
     AudioBackend& device_;
+    std::function<bool(const VoiceRequest&)> holds_;  // empty: every voice
     bool held_ = true;
     std::vector<Waiting> waiting_;
     std::unordered_map<VoiceId, VoiceId> onDevice_;  // our id -> the device's, for voices started there

@@ -155,8 +155,9 @@ MeshData BuildFar() {
     }
     b.Use(FigureMesh::kTorso, kTeam);
     b.Prism(4, 0.23f, {0.15f, 0.1f}, 0.5f, {0.175f, 0.11f});
+    // The head from its brow down: above that it lies inside the helmet, whose every pose it shares.
     b.Use(FigureMesh::kHead, kSkin);
-    b.Dome({0, 0.6f, 0}, glm::vec3(0.09f), 3, 5, 0.0f, glm::pi<float>());
+    b.Dome({0, 0.6f, 0}, glm::vec3(0.09f), 2, 5, glm::pi<float>() / 3.0f, glm::pi<float>());
     b.Use(FigureMesh::kHead, kTeamDark);
     b.Dome({0, 0.615f, 0}, glm::vec3(0.1f, 0.085f, 0.1f), 1, 5, 0.0f, glm::half_pi<float>() * 0.75f);
     for (int side = 0; side < 2; ++side) {
@@ -189,17 +190,18 @@ MeshData FigureMesh::Build(Style style) {
     b.Use(kTorso, kTeam);
     b.Prism(6, 0.23f, {0.105f * broad, 0.07f}, 0.5f, {0.125f * broad, 0.08f});
     b.Use(kHead, kSkin);
-    b.Dome({0, 0.6f, 0}, glm::vec3(0.088f), 4, 7, 0.0f, glm::pi<float>());
     if (boss) {
+        b.Dome({0, 0.6f, 0}, glm::vec3(0.088f), 4, 7, 0.0f, glm::pi<float>());
         b.Use(kHead, kHorn);
         for (int side = -1; side <= 1; side += 2) {
             const float sx = static_cast<float>(side);
             const glm::vec3 root(0.06f * sx, 0.66f, 0.0f);
             const glm::vec3 tip(0.12f * sx, 0.77f, 0.0f);
-            const glm::vec3 inside = root + glm::vec3(0, 0.02f, 0);
             const glm::vec3 ring[3] = {root + glm::vec3(0, -0.01f, 0.025f),
                                        root + glm::vec3(0.02f * sx, 0, -0.02f),
                                        root + glm::vec3(-0.025f * sx, 0, -0.015f)};
+            // The horn's centroid: every face of the pyramid then points away from it.
+            const glm::vec3 inside = (ring[0] + ring[1] + ring[2] + tip) * 0.25f;
             for (int i = 0; i < 3; ++i) {
                 b.Face(ring[i], ring[(i + 1) % 3], tip, inside);
             }
@@ -210,7 +212,9 @@ MeshData FigureMesh::Build(Style style) {
             b.Box({x - 0.06f, 0.44f, -0.07f}, {x + 0.06f, 0.53f, 0.07f});
         }
     } else {
-        // Helmet: a dome over the top of the head, a little wider than it.
+        // The head from its brow down (above that it lies inside the helmet, whose every pose it
+        // shares), and the helmet: a dome over the top of the head, a little wider than it.
+        b.Dome({0, 0.6f, 0}, glm::vec3(0.088f), 3, 7, glm::quarter_pi<float>(), glm::pi<float>());
         b.Use(kHead, kTeamDark);
         b.Dome({0, 0.615f, 0}, glm::vec3(0.1f, 0.085f, 0.1f), 2, 7, 0.0f, glm::half_pi<float>() * 1.05f);
     }

@@ -22,7 +22,11 @@ class Scene;
 /// that is not multisampled goes through the edge-smoothing pass `GlFxaa` at its own size, on the
 /// tiles where the scene renderer drew solid shapes (copied elsewhere), before it is stretched.
 /// Keeping the picture offscreen means it can still be read after the window's buffers were swapped,
-/// so a capture asked for at any point of a frame gets the frame last drawn. Needs a current GLES 3
+/// so a capture asked for at any point of a frame gets the frame last drawn. It is also the cheaper
+/// way on a software rasteriser: a view drawn into the window and smoothed there in place needs a copy
+/// out of the window's picture, which Mesa draws (window pictures run top down) at the cost of a third
+/// pass of every rasteriser thread a frame; and drawing the open water into the window again, instead
+/// of copying it, costs more than the copy. Needs a current GLES 3
 /// context from construction to destruction. A steady frame allocates nothing.
 class GlRenderer {
 public:

@@ -14,6 +14,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/FigureMesh.h"
 #include "engine/render/FigureMotion.h"
+#include "engine/render/GlRenderer.h"
 #include "engine/render/Highlight.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleEffect.h"
@@ -33,6 +34,8 @@ const glm::vec3 kLightDirection = glm::normalize(glm::vec3(0.35f, 1.0f, -0.45f))
 constexpr float kFigureHeight = 0.66f;
 /// Soldiers drawn shorter than this many pixels use the low-detail figure.
 constexpr float kNearFigurePixels = 40.0f;
+/// On a software rasteriser, opaque figures are flushed to its threads in runs of this many.
+constexpr size_t kFlushedFigures = 400;
 /// Daylight from the sky, on surfaces by how much they face up.
 const glm::vec3 kSkyLight(0.16f, 0.18f, 0.22f);
 
@@ -90,9 +93,7 @@ GlSceneRenderer::GlSceneRenderer() {
     patterns_[kShadow] = SceneShader::kShadow;
     patterns_[kRipple] = SceneShader::kRipple;
     patterns_[kArrow] = SceneShader::kArrow;
-    // Room for every type of component a game is likely to have, so a new one seen mid-play does not
-    // allocate in that frame.
-    knownTypes_.reserve(64);
+    softwareRasteriser_ = GlRenderer::SoftwareRasteriser();
     glGenBuffers(1, &instanceBuffer_);
     glGenBuffers(1, &frameBuffer_);
     glBindBuffer(GL_UNIFORM_BUFFER, frameBuffer_);
@@ -163,6 +164,9 @@ void GlSceneRenderer::Draw(const Scene& scene, const Camera& camera) {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
+    // Meshes are wound counter-clockwise about their outward normals by the right-hand rule, and the
+    // world is left-handed (the view looks along +Z): on screen their outsides turn clockwise.
+    glFrontFace(GL_CW);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     DrawBatches(kOpaque, 0);
@@ -207,6 +211,7 @@ void GlSceneRenderer::Draw(const Scene& scene, const Camera& camera) {
     glDepthMask(GL_TRUE);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
     glUseProgram(0);
 }
 
@@ -296,26 +301,36 @@ void GlSceneRenderer::Gather(const Node& node) {
 
 GlSceneRenderer::Role GlSceneRenderer::RoleOf(const Component& component) {
     // A crowd is thousands of components of a handful of types: a cast per component and kind of
-    // component would cost the drawing thread more than the crowd's matrices. The same dynamic type
-    // always has the same role, so the casts run once per type (a type seen through two shared objects
-    // may be learnt twice, which is harmless).
+    // component would cost the drawing thread more than the crowd's matrices, and so would a search
+    // through every type seen. The same dynamic type always has the same role, so the casts run once
+    // per type (a type seen through two shared objects may be learnt twice, which is harmless).
     const std::type_info* type = &typeid(component);
-    for (const KnownType& known : knownTypes_) {
+    constexpr size_t mask = kKnownTypeSlots - 1;
+    size_t slot =
+        static_cast<size_t>((reinterpret_cast<uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 56) & mask;
+    for (size_t probe = 0; probe < kKnownTypeSlots; ++probe, slot = (slot + 1) & mask) {
+        KnownType& known = knownTypes_[slot];
         if (known.type == type) {
             return known.role;
         }
+        if (!known.type) {
+            known = {type, Classify(component)};
+            return known.role;
+        }
     }
+    return Classify(component);
+}
+
+GlSceneRenderer::Role GlSceneRenderer::Classify(const Component& component) {
     const Component* c = &component;
-    const Role role = dynamic_cast<const MeshRenderer*>(c)          ? kMeshRole
-                      : dynamic_cast<const SkinnedMeshRenderer*>(c) ? kSkinnedRole
-                      : dynamic_cast<const ParticleEffect*>(c)      ? kEffectRole
-                      : dynamic_cast<const Highlight*>(c)           ? kHighlightRole
-                      : dynamic_cast<const Text*>(c)                ? kTextRole
-                      : dynamic_cast<const Canvas*>(c)              ? kCanvasRole
-                      : dynamic_cast<const Animator*>(c)            ? kAnimatorRole
-                                                                    : kIgnored;
-    knownTypes_.push_back({type, role});
-    return role;
+    return dynamic_cast<const MeshRenderer*>(c)          ? kMeshRole
+           : dynamic_cast<const SkinnedMeshRenderer*>(c) ? kSkinnedRole
+           : dynamic_cast<const ParticleEffect*>(c)      ? kEffectRole
+           : dynamic_cast<const Highlight*>(c)           ? kHighlightRole
+           : dynamic_cast<const Text*>(c)                ? kTextRole
+           : dynamic_cast<const Canvas*>(c)              ? kCanvasRole
+           : dynamic_cast<const Animator*>(c)            ? kAnimatorRole
+                                                         : kIgnored;
 }
 
 const Animator* GlSceneRenderer::AnimatorOf(const Renderer& renderer) {
@@ -604,6 +619,7 @@ void GlSceneRenderer::Upload() {
 
 void GlSceneRenderer::DrawBatches(Pass pass, int mode) {
     int current = -1;
+    size_t unflushedFigures = 0;
     for (const Batch& batch : batches_) {
         if (batch.pass != pass) {
             continue;
@@ -623,8 +639,27 @@ void GlSceneRenderer::DrawBatches(Pass pass, int mode) {
             glDisable(GL_CULL_FACE);
         }
         const GlMesh& mesh = *meshes_[static_cast<size_t>(batch.mesh)];
-        mesh.DrawInstanced(instanceBuffer_, batch.first, batch.count);
-        ++stats_.drawCalls;
+        const bool figures = batch.mesh == kSoldier || batch.mesh == kSoldierFar || batch.mesh == kBoss;
+        if (figures && pass == kOpaque && softwareRasteriser_) {
+            // A software rasteriser colours pixels on its own threads only once work is flushed to them,
+            // while this thread shades and sets up every figure's triangles: flushed every few hundred
+            // figures, a big crowd's first figures are coloured while the next are still set up. A
+            // smaller crowd is not flushed early (each flush costs this thread a little).
+            for (size_t at = 0; at < batch.count;) {
+                const size_t run = std::min(batch.count - at, kFlushedFigures - unflushedFigures);
+                mesh.DrawInstanced(instanceBuffer_, batch.first + at, run);
+                ++stats_.drawCalls;
+                at += run;
+                unflushedFigures += run;
+                if (unflushedFigures == kFlushedFigures) {
+                    glFlush();
+                    unflushedFigures = 0;
+                }
+            }
+        } else {
+            mesh.DrawInstanced(instanceBuffer_, batch.first, batch.count);
+            ++stats_.drawCalls;
+        }
         stats_.instances += batch.count;
         stats_.triangles += mesh.TriangleCount() * batch.count;
     }

@@ -140,9 +140,11 @@ private:
         kAnimatorRole
     };
     struct KnownType {
-        const std::type_info* type;
-        Role role;
+        const std::type_info* type = nullptr;  ///< null: a free slot
+        Role role = kIgnored;
     };
+    /// Slots of the table of known types (a power of two), far more than a game has types of component.
+    static constexpr size_t kKnownTypeSlots = 256;
 
     void Collect(const Scene& scene);
     /// Sorts the components under `node` (active nodes only, depth first, in order) into the lists
@@ -150,6 +152,7 @@ private:
     void Gather(const Node& node);
     /// The role of `component`'s type, worked out once per type and then looked up.
     Role RoleOf(const Component& component);
+    static Role Classify(const Component& component);
     const Animator* AnimatorOf(const Renderer& renderer);
     void AddRenderer(const Renderer& renderer, const std::string& meshName);
     void AddHighlight(const Highlight& highlight);
@@ -177,8 +180,9 @@ private:
     std::array<glm::vec3, kMeshKinds> boundsMin_{};  ///< a box that holds each kind, metres
     std::array<glm::vec3, kMeshKinds> boundsMax_{};
     GLuint instanceBuffer_ = 0;
-    size_t instanceCapacity_ = 0;  ///< instances the GL buffer holds
-    GLuint frameBuffer_ = 0;       ///< the uniform buffer of `SceneFrameBlock`
+    size_t instanceCapacity_ = 0;      ///< instances the GL buffer holds
+    GLuint frameBuffer_ = 0;           ///< the uniform buffer of `SceneFrameBlock`
+    bool softwareRasteriser_ = false;  ///< the context draws on the CPU
 
     std::array<std::vector<GlInstance>, kMeshKinds> opaque_;
     std::vector<GlInstance> shadows_;
@@ -202,7 +206,9 @@ private:
     std::vector<Text*> texts_;
     std::vector<Canvas*> canvases_;
     bool canvasesFound_ = false;
-    std::vector<KnownType> knownTypes_;  ///< grows only when a new type of component appears
+    /// Open addressing by the address of the type's `type_info`: a look-up costs the same however many
+    /// types there are. Fixed in size, so a type first seen mid-play allocates nothing.
+    std::array<KnownType, kKnownTypeSlots> knownTypes_{};
     std::vector<MeshRenderer*> highlightMeshes_;
     std::vector<SkinnedMeshRenderer*> highlightSkinned_;
 

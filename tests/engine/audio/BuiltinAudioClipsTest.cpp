@@ -97,5 +97,17 @@ TEST(BuiltinAudioClipsTest, ClipsAreTheSameEveryTimeTheyAreMade) {
     EXPECT_EQ(MakeThemeClip()->Samples(), AudioClipRegistry::Find("theme")->Samples());
 }
 
+TEST(BuiltinAudioClipsTest, TheThemesScoreRenderedNoteByNoteIsTheTheme) {
+    const ThemeScore score = MakeThemeScore();
+    const std::shared_ptr<const AudioClip> theme = MakeThemeClip();
+    EXPECT_EQ(score.sampleRate, theme->SampleRate());
+    ToneSynth synth(score.sampleRate, score.seconds, true);
+    for (const ToneSynth::Note& note : score.notes) {
+        synth.AddNote(note);
+    }
+    synth.Normalize(score.peak);
+    EXPECT_EQ(synth.ToPcm(), theme->Samples());
+}
+
 }  // namespace
 }  // namespace th

@@ -72,5 +72,22 @@ TEST(HeldAudioBackendTest, ReleasedItPassesVoicesOnAndIgnoresIdsItNeverGave) {
     EXPECT_FLOAT_EQ(device.Playing()[0].volume, 1.0f);
 }
 
+TEST(HeldAudioBackendTest, AChoosyHolderLetsTheOthersThroughAtOnce) {
+    SilentAudioBackend device;
+    HeldAudioBackend held(device, [](const VoiceRequest& r) { return r.clip->Name() == "music"; });
+    const VoiceId music = held.Start({Clip("music", 10.0), 1.0f, true, false});
+    const VoiceId click = held.Start({Clip("click", 0.1), 1.0f, false, true});
+    ASSERT_EQ(device.Playing().size(), 1u);
+    EXPECT_EQ(device.Playing()[0].clip->Name(), "click");
+    EXPECT_TRUE(held.IsPlaying(music) && held.IsPlaying(click));
+    held.Stop(click);
+    EXPECT_TRUE(device.Playing().empty());
+    held.Release();
+    ASSERT_EQ(device.Playing().size(), 1u);
+    EXPECT_EQ(device.Playing()[0].clip->Name(), "music");
+    held.Stop(music);
+    EXPECT_TRUE(device.Playing().empty());
+}
+
 }  // namespace
 }  // namespace th
