@@ -143,6 +143,7 @@ int RunWindow(const WindowPlan& plan, std::ostream& err) {
     }
     AppServices services(
         plan.dataDir, plan.memoryOnly ? AppServices::Default::MemoryOnly : AppServices::Default::UserDataDir);
+    session.LogRasteriser();
     Installs installs;
     if (plan.sound) {
         installs.audio = std::make_unique<th::SdlMixerBackend>();

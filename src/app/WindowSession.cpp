@@ -3,8 +3,12 @@
 #include <SDL2/SDL.h>
 #include <epoxy/gl.h>
 
+#include <string>
+#include <thread>
+
 #include "app/CommandLine.h"
 #include "app/FramePacer.h"
+#include "app/RasteriserThreads.h"
 #include "engine/input/SdlInputSource.h"
 #include "engine/platform/Log.h"
 #include "engine/render/GlRenderer.h"
@@ -41,6 +45,11 @@ bool WindowSession::Open(const Options& options, std::ostream& err) {
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
         th::Log::Warning(std::string("no game controller support: ") + SDL_GetError());
     }
+    glm::ivec2 picture = options.size;
+    if (SDL_DisplayMode desktop; options.fullscreen && SDL_GetDesktopDisplayMode(0, &desktop) == 0) {
+        picture = {desktop.w, desktop.h};
+    }
+    threads_ = RasteriserThreads::Choose(picture);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -72,6 +81,7 @@ bool WindowSession::Open(const Options& options, std::ostream& err) {
     if (!vsync_) {
         th::Log::Warning(std::string("no vsync: ") + SDL_GetError());
     }
+    software_ = th::GlRenderer::SoftwareRasteriser();
     renderer_ =
         std::make_unique<th::GlRenderer>(kFontPath, th::GlRenderer::kChooseSamples, true, kDisplayFontPath);
     input_ = std::make_unique<th::SdlInputSource>(window_);
@@ -112,7 +122,31 @@ void WindowSession::SyncScreenSize() {
     // A minimised window reports zero; the last size stays until it comes back.
     if (w > 0 && h > 0 && (w != th::Screen::Width() || h != th::Screen::Height())) {
         th::Screen::SetSize(w, h);
+        WarnIfThreadsTooFew({w, h});
     }
+}
+
+void WindowSession::LogRasteriser() const {
+    if (!software_) {
+        return;
+    }
+    const glm::ivec2 chosenFor = RasteriserThreads::ChosenFor();
+    th::Log::Info("window: drawn by a software rasteriser on " + std::to_string(threads_) + " threads" +
+                  (RasteriserThreads::Chosen()
+                       ? ", chosen for " + std::to_string(chosenFor.x) + " x " + std::to_string(chosenFor.y)
+                       : ", as LP_NUM_THREADS asks"));
+}
+
+void WindowSession::WarnIfThreadsTooFew(glm::ivec2 drawable) {
+    if (!software_ || !RasteriserThreads::Chosen() || threadsWarned_ ||
+        RasteriserThreads::ForPicture(drawable, std::thread::hardware_concurrency()) <= threads_) {
+        return;
+    }
+    threadsWarned_ = true;
+    th::Log::Warning("window: " + std::to_string(drawable.x) + " x " + std::to_string(drawable.y) +
+                     " is drawn by the software rasteriser's " + std::to_string(threads_) +
+                     " threads, chosen for the window's first size; it may draw below 60 fps (start the "
+                     "game at this size, or set LP_NUM_THREADS)");
 }
 
 void WindowSession::Swap() {

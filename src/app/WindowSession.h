@@ -21,7 +21,8 @@ namespace app {
 
 /// One game window: SDL's video, events and game controller subsystems, a portrait window with a
 /// GLES 3.0 context (vsync on), the GL renderer, the window's input source, and the GL screen capture
-/// installed as `ScreenCapture::Current()`. `Screen` follows the window's drawable size. The window's
+/// installed as `ScreenCapture::Current()`; a software rasteriser's thread count is chosen for the
+/// window's size (`RasteriserThreads`). `Screen` follows the window's drawable size. The window's
 /// focus and minimise events are watched as they arrive (whoever drains the queue), for `Suspended`.
 /// Everything is released in reverse order at destruction (the capture uninstalled first).
 class WindowSession {
@@ -45,6 +46,9 @@ public:
     /// Sets `Screen` to the drawable size when it changed (start, resize, a requested window size).
     void SyncScreenSize();
     void Swap();
+    /// Logs which software rasteriser thread count draws the window (nothing on a GPU). Call once the
+    /// log's sinks are installed.
+    void LogRasteriser() const;
     /// The frame period the window loop keeps: the display's refresh period when vsync is on and the
     /// display reports its rate, else 1/60 s.
     double FramePeriod() const;
@@ -57,11 +61,17 @@ public:
 
 private:
     static int WatchEvent(void* self, SDL_Event* event);
+    /// Once a session: a log warning when a software rasteriser's threads, chosen for the window's first
+    /// size, are fewer than `drawable` needs.
+    void WarnIfThreadsTooFew(glm::ivec2 drawable);
 
     WindowSuspend suspend_;
     bool watching_ = false;
     bool sdlStarted_ = false;
     bool vsync_ = false;
+    bool software_ = false;  ///< drawn by a software rasteriser
+    bool threadsWarned_ = false;
+    int threads_ = 0;  ///< the software rasteriser's thread count in effect
     SDL_Window* window_ = nullptr;
     void* context_ = nullptr;
     std::unique_ptr<th::GlRenderer> renderer_;

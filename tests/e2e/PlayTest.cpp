@@ -606,18 +606,22 @@ TEST_F(PlayTest, TheWindowRendersSixtyFramesASecondAndSleepsBetweenThem) {
         EXPECT_LE(fps, 61.0) << line;
     }
     EXPECT_GE(spans, 1) << "no ten-second rate in the log\n" << ReadFile(data / "tidehop.log");
+    // Xvfb draws with Mesa's software rasteriser: the window asks it for threads by its size.
+    EXPECT_NE(ReadFile(data / "tidehop.log").find("window: drawn by a software rasteriser on "),
+              std::string::npos)
+        << ReadFile(data / "tidehop.log");
     ASSERT_GE(cpuStart, 0.0);
-    // 60 frames a second take 1.0 to 1.35 cores, edge smoothing and shadows included, a software
-    // rasteriser's threads counted (most of it the rasteriser's own per-frame work over 15 threads);
-    // the same build moves across that range with what else the machine runs. An uncapped loop takes
-    // 3.5 cores, a smoothing pass of filtered reads over the whole view 2.0.
+    // 60 frames a second take 0.9 to 1.1 cores, edge smoothing and shadows included, the software
+    // rasteriser's four threads counted; the same build moves across that range with what else the
+    // machine runs. With a thread per processor (15) it took 1.2 to 1.45, an uncapped loop 3.5, a
+    // smoothing pass of filtered reads over the whole view 2.0.
     const double cores = (cpuEnd - cpuStart) / wall;
     double load = -1.0;
     std::istringstream(ReadFile("/proc/loadavg")) >> load;
     // The figure goes into the output whether or not it passes: it varies with the machine's load.
     std::printf("cores used while playing: %.2f (load average %.1f)\n", cores, load);
     RecordProperty("cores", std::to_string(cores));
-    EXPECT_LE(cores, 1.5) << "cores used while playing";
+    EXPECT_LE(cores, 1.25) << "cores used while playing";
 }
 
 }  // namespace
