@@ -25,6 +25,11 @@ int RasteriserThreads::ForPicture(glm::ivec2 pixels, unsigned processors) {
 }
 
 int RasteriserThreads::Choose(glm::ivec2 pixels) {
+#ifdef __EMSCRIPTEN__
+    // The page draws through the browser's WebGL, which has no such setting.
+    (void)pixels;
+    return 0;
+#else
     if (const char* user = std::getenv(kThreadsSetting); user && !threadsChosen) {
         return std::atoi(user);
     }
@@ -33,6 +38,7 @@ int RasteriserThreads::Choose(glm::ivec2 pixels) {
     threadsChosen = true;
     threadsChosenFor = pixels;
     return count;
+#endif
 }
 
 bool RasteriserThreads::Chosen() {

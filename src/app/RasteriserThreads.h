@@ -22,6 +22,7 @@ public:
 
     /// Sets the driver's count for a window of `pixels` drawable pixels unless the user set one.
     /// Returns the count in effect: the user's (which may be one the driver rejects) or the one chosen.
+    /// In the browser build nothing is set (0): the page draws through the browser's WebGL.
     static int Choose(glm::ivec2 pixels);
 
     /// True when the count in effect was chosen by `Choose` (not by the user).

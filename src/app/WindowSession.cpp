@@ -81,7 +81,10 @@ bool WindowSession::Open(const Options& options, std::ostream& err) {
     if (!vsync_) {
         th::Log::Warning(std::string("no vsync: ") + SDL_GetError());
     }
+#ifndef __EMSCRIPTEN__
+    // In the browser, WebGL draws however the browser chooses; nothing of it is the game's to set.
     software_ = th::GlRenderer::SoftwareRasteriser();
+#endif
     renderer_ =
         std::make_unique<th::GlRenderer>(kFontPath, th::GlRenderer::kChooseSamples, true, kDisplayFontPath);
     input_ = std::make_unique<th::SdlInputSource>(window_);
