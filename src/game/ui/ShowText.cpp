@@ -27,6 +27,10 @@ void ShowText::Awake() {
     _text = textNode ? textNode->GetComponent<th::Text>() : nullptr;
     if (!_text) {
         th::Log::Error("ShowText on '" + node.Name() + "' has no Text on the first child of its first child");
+    } else {
+        // Nothing is shown until a value is given: a template's placeholder ("0/0") is no number of
+        // this level's, and a platform counts what stands on it only a moment after the start.
+        _text->text.clear();
     }
     changeValue.AddListener(this, [this](float curNum, float max) { UdpateValue(curNum, max); });
     changeTxt.AddListener(this, [this](const std::string& txt) { SetText(txt); });

@@ -10,7 +10,8 @@
 namespace game {
 
 /// The load label of a floating platform: "current/maximum", red when full (current >= maximum),
-/// white otherwise. The platform drives it through `changeValue`; `changeTxt` sets any text.
+/// white otherwise. The platform drives it through `changeValue`; `changeTxt` sets any text. Until one
+/// of them is given a value the label is blank (whatever text the template had).
 ///
 /// The text element is the first child of the first child of the label's node. A label without it
 /// logs an error at creation and shows nothing.

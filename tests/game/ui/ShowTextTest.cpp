@@ -19,6 +19,7 @@ protected:
         labelNode->SetActive(false);
         th::Node* holder = scene.CreateNode("Canvas", labelNode);
         text = scene.CreateNode("Text", holder)->AddComponent<th::Text>();
+        text->text = "0/0";  // the templates' placeholder
         text->color = th::Color{0.2f, 0.3f, 0.4f, 1.0f};
         label = labelNode->AddComponent<ShowText>();
         labelNode->SetActive(true);
@@ -28,6 +29,12 @@ protected:
     th::Text* text = nullptr;
     ShowText* label = nullptr;
 };
+
+TEST_F(ShowTextTest, NothingIsShownUntilAValueIsGiven) {
+    EXPECT_EQ(text->text, "") << "the placeholder reads as a count of this level's";
+    label->changeValue.Invoke(0, 20);
+    EXPECT_EQ(text->text, "0/20");
+}
 
 TEST_F(ShowTextTest, ACountShowsAgainstItsMaximumAndIsRedWhenFull) {
     const struct {
